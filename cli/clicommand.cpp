@@ -1,0 +1,42 @@
+#include "cli/clicommand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+int fail(int code, std::string_view message)
+{
+    std::cerr << "lumetra-cli: " << message << '\n';
+    return code;
+}
+
+int usageError(const CliCommand &command, std::string_view message)
+{
+    std::cerr << "lumetra-cli: " << message << "\nusage: lumetra-cli " << command.usage << '\n';
+    return ExitUsage;
+}
+
+bool readInput(const std::string &path, std::string &contents, std::string &error)
+{
+    if (path == "-") {
+        std::ostringstream buffer;
+        buffer << std::cin.rdbuf();
+        contents = buffer.str();
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path + ": read error";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// Exit codes of every lumetra-cli command.
+enum CliExit {
+    ExitOk = 0,
+    ExitUsage = 1,       // bad arguments
+    ExitBadInput = 2,    // unreadable or malformed input
+    ExitCannotWrite = 3, // the output could not be written
+};
+
+using CliArgs = std::span<const std::string>;
+
+// A subcommand: its name, its usage line and what runs it with the arguments
+// that follow the name.
+struct CliCommand {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(CliArgs args);
+};
+
+// Prints "lumetra-cli: message" and the command's usage on stderr; returns ExitUsage.
+int usageError(const CliCommand &command, std::string_view message);
+
+// Prints "lumetra-cli: message" on stderr and returns code.
+int fail(int code, std::string_view message);
+
+// Reads a whole file ("-" for standard input); false with a message on failure.
+bool readInput(const std::string &path, std::string &contents, std::string &error);
+
+// The commands, each defined in its own file.
+extern const CliCommand pathDataCommand;

@@ -1,0 +1,27 @@
+#include "geometry/diagnostic.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+void writeToStandardOutput(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Set once at start-up; the tracing thread reads it too.
+std::atomic<DiagnosticSink> currentSink{writeToStandardOutput};
+
+} // namespace
+
+void writeDiagnostic(std::string_view text)
+{
+    currentSink.load(std::memory_order_relaxed)(text);
+}
+
+void setDiagnosticSink(DiagnosticSink sink)
+{
+    currentSink.store(sink ? sink : writeToStandardOutput, std::memory_order_relaxed);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+// The core never stops a command or shows a dialog: internal problems are
+// reported as fixed diagnostic lines ("path not closed.", "only 1 point.").
+// They go to standard output unless a program routes them elsewhere, as the
+// command-line tool does to keep its own output clean.
+using DiagnosticSink = void (*)(std::string_view text);
+
+// Writes text as given (callers add the line break where the line has one).
+void writeDiagnostic(std::string_view text);
+
+// Routes every later diagnostic to sink; nullptr restores standard output.
+void setDiagnosticSink(DiagnosticSink sink);

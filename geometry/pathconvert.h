@@ -1,0 +1,29 @@
+#pragma once
+
+#include "geometry/curveset.h"
+#include "geometry/nodelist.h"
+
+#include <QPainterPath>
+
+// Conversions between node lists, curve sets and Qt's painter paths, which
+// painting, bounds, hit tests and the text and shape builders use.
+
+// moveTo for the first node and every move node, lineTo for line nodes,
+// cubicTo for each control triple; never a closeSubpath.
+QPainterPath toPainterPath(const NodeList &nodes);
+
+// Move elements become move nodes, line elements line nodes, each curve
+// element and its two data elements two control nodes and an end node. Move
+// and line nodes get the colour (0, 0, 0, 0), curve nodes (255, 0, 0, 255).
+NodeList fromPainterPath(const QPainterPath &path);
+
+// Each move starts a contour; lines become straight segments, curves cubics.
+// New nodes are default nodes. Subpaths without pieces give no contour.
+CurveSet toCurveSet(const QPainterPath &path);
+
+// The same contours read straight from a node list, keeping its nodes.
+CurveSet toCurveSet(const NodeList &nodes);
+
+// Every contour from its first start: straight segments as lines, others as
+// cubics, no closing element (a closed contour ends on its start).
+QPainterPath toPainterPath(const CurveSet &set);

@@ -1,0 +1,265 @@
+#include "geometry/pathdata.h"
+
+#include "geometry/realformat.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+void appendPoint(std::string &out, const SPathNode &n)
+{
+    char text[2 * kRealTextSize + 2];
+    char *end = writeReal(text, n.x);
+    *end++ = ',';
+    end = writeReal(end, n.y);
+    *end++ = ' ';
+    out.append(text, size_t(end - text));
+}
+
+} // namespace
+
+QString writePathData(const NodeList &nodes)
+{
+    std::string out;
+    out.reserve(size_t(nodes.count) * 20 + 1);
+    walkNodes(nodes, [&](const NodeStep &step) {
+        switch (step.kind) {
+        case NodeStep::Move:
+            out += 'M';
+            appendPoint(out, nodes[step.from]);
+            break;
+        case NodeStep::Line:
+            out += 'L';
+            appendPoint(out, nodes[step.to]);
+            break;
+        case NodeStep::Curve:
+            out += 'C';
+            for (int i = step.from + 1; i <= step.to; ++i)
+                appendPoint(out, nodes[i]);
+            break;
+        }
+    });
+    if (isClosed(nodes))
+        out += 'Z';
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+namespace {
+
+// Reads path data command by command. The current point, the subpath start
+// and the last control points live here, in double like QPainterPath's.
+class PathDataParser {
+public:
+    PathDataParser(std::string_view text, QPainterPath &path)
+        : p(text.data()), end(text.data() + text.size()), path(path) {}
+
+    bool run()
+    {
+        for (;;) {
+            skipSpace();
+            if (p == end)
+                return true;
+            const char command = *p++;
+            if (!runCommand(command))
+                return false;
+        }
+    }
+
+private:
+    enum class Group { Complete, None, Stop };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+    void skipSpace()
+    {
+        while (p < end && isSpace(*p))
+            ++p;
+    }
+
+    static int groupSize(char upper)
+    {
+        switch (upper) {
+        case 'M': case 'L': case 'T': return 2;
+        case 'H': case 'V': return 1;
+        case 'C': return 6;
+        case 'S': case 'Q': return 4;
+        case 'Z': return 0;
+        default: return -1;
+        }
+    }
+
+    // The next number, after white space and, where allowed, one comma.
+    NumberScan nextNumber(double &value, bool commaAllowed)
+    {
+        skipSpace();
+        if (commaAllowed && p < end && *p == ',') {
+            ++p;
+            skipSpace();
+        }
+        return scanNumber(p, end, value);
+    }
+
+    // Reads the next group of n numbers. A comma may come before every
+    // number but the first after the command letter.
+    Group readGroup(int n, double *v, bool firstGroup)
+    {
+        for (int i = 0; i < n; ++i) {
+            switch (nextNumber(v[i], i > 0 || !firstGroup)) {
+            case NumberScan::Ok: break;
+            case NumberScan::OutOfRange: return Group::Stop;
+            case NumberScan::NotANumber: return Group::None;
+            }
+        }
+        return Group::Complete;
+    }
+
+    // Skips the numbers left after the command's last complete group;
+    // false when one of them is out of range.
+    bool skipNumbers()
+    {
+        double ignored;
+        for (;;) {
+            switch (nextNumber(ignored, true)) {
+            case NumberScan::Ok: break;
+            case NumberScan::OutOfRange: return false;
+            case NumberScan::NotANumber: return true;
+            }
+        }
+    }
+
+    static bool inRange(const QPointF &q)
+    {
+        return std::fabs(q.x()) <= kMaxPathCoordinate && std::fabs(q.y()) <= kMaxPathCoordinate;
+    }
+
+    bool runCommand(char command)
+    {
+        const bool relative = command >= 'a' && command <= 'z';
+        const char upper = relative ? char(command - 'a' + 'A') : command;
+        const int n = groupSize(upper);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            closeSubpath();
+            previous = command;
+            return skipNumbers();
+        }
+        bool first = true;
+        double v[6];
+        for (;;) {
+            const Group group = readGroup(n, v, first);
+            if (group == Group::Stop)
+                return false;
+            if (group == Group::None)
+                return skipNumbers();
+            if (!apply(upper, relative, first, v))
+                return false;
+            previous = command;
+            first = false;
+        }
+    }
+
+    QPointF point(bool relative, double x, double y) const
+    {
+        return relative ? QPointF(current.x() + x, current.y() + y) : QPointF(x, y);
+    }
+
+    // Whether the group before this one was one of the given commands.
+    bool previousWas(const char *commands) const
+    {
+        for (; *commands; ++commands) {
+            if (previous == *commands)
+                return true;
+        }
+        return false;
+    }
+
+    // Applies one complete group; false when a point is out of range.
+    bool apply(char upper, bool relative, bool first, const double *v)
+    {
+        QPointF c1, c2, to;
+        switch (upper) {
+        case 'M':
+        case 'L':
+            to = point(relative, v[0], v[1]);
+            break;
+        case 'H':
+            to = QPointF(relative ? current.x() + v[0] : v[0], current.y());
+            break;
+        case 'V':
+            to = QPointF(current.x(), relative ? current.y() + v[0] : v[0]);
+            break;
+        case 'C':
+            c1 = point(relative, v[0], v[1]);
+            c2 = point(relative, v[2], v[3]);
+            to = point(relative, v[4], v[5]);
+            break;
+        case 'S':
+            c1 = previousWas("CcSs") ? 2 * current - lastCubicControl : current;
+            c2 = point(relative, v[0], v[1]);
+            to = point(relative, v[2], v[3]);
+            break;
+        case 'Q':
+            c1 = point(relative, v[0], v[1]);
+            to = point(relative, v[2], v[3]);
+            break;
+        case 'T':
+            c1 = previousWas("QqTt") ? 2 * current - lastQuadControl : current;
+            to = point(relative, v[0], v[1]);
+            break;
+        }
+        if (!inRange(c1) || !inRange(c2) || !inRange(to))
+            return false;
+
+        switch (upper) {
+        case 'M':
+            if (first) {
+                path.moveTo(to);
+                subpathStart = to;
+            } else {
+                path.lineTo(to); // pairs after a move's first are lines
+            }
+            break;
+        case 'L': case 'H': case 'V':
+            path.lineTo(to);
+            break;
+        case 'C': case 'S':
+            path.cubicTo(c1, c2, to);
+            lastCubicControl = c2;
+            break;
+        case 'Q': case 'T':
+            path.quadTo(c1, to);
+            lastQuadControl = c1;
+            break;
+        }
+        current = to;
+        return true;
+    }
+
+    void closeSubpath()
+    {
+        path.closeSubpath();
+        current = subpathStart;
+    }
+
+    const char *p;
+    const char *end;
+    QPainterPath &path;
+    QPointF current, subpathStart, lastCubicControl, lastQuadControl;
+    char previous = 0; // command letter of the last group applied
+};
+
+} // namespace
+
+bool parsePathData(std::string_view text, QPainterPath &path)
+{
+    path = QPainterPath();
+    return PathDataParser(text, path).run();
+}
+
+bool parsePathData(const QString &text, QPainterPath &path)
+{
+    const QByteArray latin = text.toLatin1();
+    return parsePathData(std::string_view(latin.constData(), size_t(latin.size())), path);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "geometry/nodelist.h"
+
+#include <QPainterPath>
+#include <QString>
+
+#include <string_view>
+
+// SVG path data as the native file's `d` attributes and the clipboard carry it.
+
+// "M" x "," y " " for the first node and every move, "L" x "," y " " for a
+// line node, "C" and three points for a curve, then "Z" when the list has
+// fewer than two nodes or ends on its first point. A 100 x 50 rectangle at
+// (10, 20) reads "M10,20 L110,20 L110,70 L10,70 L10,20 Z".
+QString writePathData(const NodeList &nodes);
+
+// Reads SVG 1.1 path data (M L H V C S Q T Z, absolute and relative; no arcs)
+// into path, which is cleared first. Quadratic curves become cubics. Extra
+// numbers that do not fill a whole group are ignored. Parsing stops, keeping
+// what was built and returning false, at any other command letter, at a
+// number too large for a float, and at a point beyond kMaxPathCoordinate, so
+// every coordinate that reaches the path is a finite float.
+bool parsePathData(std::string_view text, QPainterPath &path);
+bool parsePathData(const QString &text, QPainterPath &path);
+
+// The largest coordinate the parser accepts. Squares of coordinates (used by
+// every distance test) stay finite in float arithmetic.
+constexpr double kMaxPathCoordinate = 1e18;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "geometry/pathnode.h"
+
+#include <utility>
+
+// One cubic Bezier segment: start, control 1, control 2, end. A straight piece
+// from A to B is stored as A, A, B, B.
+struct SSegment {
+    SPathNode p[4];
+};
+static_assert(sizeof(SSegment) == 4 * sizeof(SPathNode), "SSegment must stay four nodes");
+
+inline SSegment straightSegment(const SPathNode &a, const SPathNode &b) { return {{a, a, b, b}}; }
+
+inline SSegment reverse(const SSegment &s) { return {{s.p[3], s.p[2], s.p[1], s.p[0]}}; }
+
+// Both control points within POINT_TOLERANCE of their end points.
+inline bool isStraight(const SSegment &s)
+{
+    return isNear(position(s.p[1]), position(s.p[0])) && isNear(position(s.p[2]), position(s.p[3]));
+}
+
+// The point at t in [0, 1] (Bernstein form).
+SPoint evaluate(const SSegment &s, float t);
+
+// The segment's share of the enclosed area (x and y only): summed over a
+// closed contour it gives the exact area, positive for a walk that runs
+// clockwise on screen (y down). The unit square (0,0) -> (1,0) -> (1,1) ->
+// (0,1) -> (0,0) gives +1.
+float signedArea(const SSegment &s);
+
+// De Casteljau subdivision at t. The outer end nodes are copies of the
+// segment's; the middle node mixes their colours by t; the new control nodes
+// are default nodes at their positions. With keepStraight, halves of a
+// straight segment are made straight again (exactly, despite rounding).
+std::pair<SSegment, SSegment> splitSegment(const SSegment &s, float t, bool keepStraight);
+
+struct SegmentPoint {
+    SPoint point;
+    float t = 0;
+    float distanceSquared = 1e30f;
+};
+
+// The point of the segment nearest to p: four passes of 17 samples, each pass
+// narrowing the interval around the best sample so far.
+SegmentPoint closestPointOnSegment(const SSegment &s, const SPoint &p);

@@ -1,0 +1,259 @@
+// Path-data text: the writer's exact form, the parser's grammar, round trips,
+// hostile input and independence from the desktop's locale.
+#include "geometry/pathconvert.h"
+#include "geometry/pathdata.h"
+#include "geometry/realformat.h"
+#include "support/geometrycompare.h"
+
+#include <QtTest>
+
+#include <clocale>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// What the parser builds, in the writer's words.
+QString normalized(const QString &text, bool *complete = nullptr)
+{
+    QPainterPath path;
+    const bool ok = parsePathData(text, path);
+    if (complete)
+        *complete = ok;
+    return writePathData(fromPainterPath(path));
+}
+
+} // namespace
+
+class TestPathData : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatReal_data();
+    void formatReal();
+    void formatRealMatchesPrintf();
+    void write_data();
+    void write();
+    void parse_data();
+    void parse();
+    void roundTripKeepsNodes();
+    void hostileInputStaysFinite_data();
+    void hostileInputStaysFinite();
+    void germanLocaleChangesNothing();
+};
+
+void TestPathData::formatReal_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 12.0 << "12";
+    QTest::newRow("half") << 0.5 << "0.5";
+    QTest::newRow("six digits") << 0.7843137 << "0.784314";
+    QTest::newRow("large") << 1234567.0 << "1.23457e+06";
+    QTest::newRow("small") << 1e-7 << "1e-07";
+    QTest::newRow("negative") << -3.25 << "-3.25";
+    QTest::newRow("NaN is never written") << double(NAN) << "0";
+    QTest::newRow("infinity is never written") << double(INFINITY) << "0";
+}
+
+void TestPathData::formatReal()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(::formatReal(value), text);
+}
+
+void TestPathData::formatRealMatchesPrintf()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    for (int i = 0; i < 5000; ++i) {
+        const double v = float(mantissa(random) * std::pow(10.0, exponent(random)));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", v);
+        QCOMPARE(::formatReal(v), QString::fromLatin1(expected));
+    }
+}
+
+void TestPathData::write_data()
+{
+    QTest::addColumn<NodeList>("nodes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << NodeList() << "Z";
+    QTest::newRow("one node") << makeNodes({{NodeMove, 3, 4}}) << "M3,4 Z";
+    QTest::newRow("rectangle")
+        << makeNodes({{NodeMove, 10, 20}, {NodeLine, 110, 20}, {NodeLine, 110, 70}, {NodeLine, 10, 70}, {NodeLine, 10, 20}})
+        << "M10,20 L110,20 L110,70 L10,70 L10,20 Z";
+    QTest::newRow("open triangle") << makeNodes({{NodeMove, 0, 0}, {NodeLine, 5, 0}, {NodeLine, 5, 5}})
+                                   << "M0,0 L5,0 L5,5 ";
+    QTest::newRow("curve written once")
+        << makeNodes({{NodeMove, 0, 0}, {NodeControl, 1, 2}, {NodeControl, 3, 4}, {NodeLine, 5, 6}, {NodeLine, 7, 8}})
+        << "M0,0 C1,2 3,4 5,6 L7,8 ";
+    QTest::newRow("second subpath, Z only when the very ends meet")
+        << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeMove, 5, 5}, {NodeLine, 0, 0}})
+        << "M0,0 L1,0 M5,5 L0,0 Z";
+    QTest::newRow("first node starts a subpath whatever its kind")
+        << makeNodes({{NodeControl, 1, 1}, {NodeLine, 2, 2}}) << "M1,1 L2,2 ";
+    QTest::newRow("control node without two after it reads as a line")
+        << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeControl, 2, 0}, {NodeControl, 3, 0}})
+        << "M0,0 L1,0 L2,0 L3,0 ";
+}
+
+void TestPathData::write()
+{
+    QFETCH(NodeList, nodes);
+    QFETCH(QString, text);
+    QCOMPARE(writePathData(nodes), text);
+    // Painting and writing read the list the same way.
+    QCOMPARE(writePathData(fromPainterPath(toPainterPath(nodes))), text);
+}
+
+void TestPathData::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normalized");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("empty") << "" << "Z" << true;
+    QTest::newRow("spaces only") << "M0 0 L10 0 10 10" << "M0,0 L10,0 L10,10 " << true;
+    QTest::newRow("commas, one before a command too") << "M0,0,L10,0" << "M0,0 L10,0 " << true;
+    QTest::newRow("command right after a number") << "M0,0L10,0l0,5" << "M0,0 L10,0 L10,5 " << true;
+    QTest::newRow("pairs after M are lines") << "M1 1 2 2 3 3" << "M1,1 L2,2 L3,3 " << true;
+    QTest::newRow("pairs after m are relative lines") << "m1 1 2 2 3 3" << "M1,1 L3,3 L6,6 " << true;
+    QTest::newRow("relative then z") << "m10 10 l5 0 0 5 z" << "M10,10 L15,10 L15,15 L10,10 Z" << true;
+    QTest::newRow("exponents and bare fractions") << "M1e1 -.5 L2E-1,1e+1" << "M10,-0.5 L0.2,10 " << true;
+    QTest::newRow("tiny exponent") << "M1e-07 0" << "M1e-07,0 Z" << true;
+    QTest::newRow("packed decimals") << "M.5.5L1.5.5" << "M0.5,0.5 L1.5,0.5 " << true;
+    QTest::newRow("H and V") << "M1 2 H5 V7 h-1 v-1" << "M1,2 L5,2 L5,7 L4,7 L4,6 " << true;
+    QTest::newRow("cubic") << "M0 0 C1 2 3 4 5 6" << "M0,0 C1,2 3,4 5,6 " << true;
+    QTest::newRow("S reflects the last control point")
+        << "M0 0 C0 10 10 10 10 0 S20 -10 20 0" << "M0,0 C0,10 10,10 10,0 C10,-10 20,-10 20,0 " << true;
+    QTest::newRow("S after a line starts at the current point")
+        << "M0 0 L10 0 S20 10 20 0" << "M0,0 L10,0 C10,0 20,10 20,0 " << true;
+    QTest::newRow("quadratic becomes cubic") << "M0 0 Q3 3 6 0" << "M0,0 C2,2 4,2 6,0 " << true;
+    QTest::newRow("T reflects the quadratic control")
+        << "M0 0 Q3 3 6 0 T12 0" << "M0,0 C2,2 4,2 6,0 C8,-2 10,-2 12,0 " << true;
+    QTest::newRow("Z returns to the subpath start")
+        << "M0 0 L10 0 L10 10 Z l5 5" << "M0,0 L10,0 L10,10 L0,0 M0,0 L5,5 " << true;
+    QTest::newRow("incomplete group is dropped") << "M0 0 L10 0 20" << "M0,0 L10,0 " << true;
+    QTest::newRow("arc stops, keeping what came before") << "M0 0 L5 5 A1 1 0 0 1 9 9 L7 7" << "M0,0 L5,5 " << false;
+    QTest::newRow("no command at the start") << "10 10" << "Z" << false;
+    QTest::newRow("unknown letter") << "M0 0 X" << "M0,0 Z" << false;
+    QTest::newRow("float overflow stops") << "M0 0 L1 1 L9e38 1" << "M0,0 L1,1 " << false;
+    QTest::newRow("coordinate beyond the limit stops") << "M0 0 L1 1 l6e17 0 6e17 0" << "M0,0 L1,1 L6e+17,1 " << false;
+    QTest::newRow("huge exponent") << "M0 0 L1e99999999999999 0" << "M0,0 Z" << false;
+    QTest::newRow("underflow reads as 0") << "M1e-400 5" << "M0,5 Z" << true;
+    QTest::newRow("nan and inf are not numbers") << "M0 0 L nan 1 inf 2" << "M0,0 Z" << false;
+    QTest::newRow("non-Latin-1 text") << QString::fromUtf8("M0 0 L1 1 \u2212") << "M0,0 L1,1 " << false;
+}
+
+void TestPathData::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, normalized);
+    QFETCH(bool, complete);
+    bool ok = false;
+    QCOMPARE(::normalized(text, &ok), normalized);
+    QCOMPARE(ok, complete);
+}
+
+void TestPathData::roundTripKeepsNodes()
+{
+    // Random lists of lines and curves over several subpaths: written and
+    // parsed back, they keep their kinds and (to 6 digits) their positions,
+    // and from the first round trip on the text no longer changes.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-1000, 1000);
+    std::uniform_int_distribution<int> choice(0, 9);
+    for (int round = 0; round < 200; ++round) {
+        // Pieces are lines or curves; now and then a new subpath starts with
+        // a move and a line (Qt merges a move that follows a move).
+        NodeList nodes;
+        auto add = [&](int kind) { nodes.append(nodeAt({coordinate(random), coordinate(random)}, kind)); };
+        const int pieces = 1 + choice(random) * 3;
+        for (int i = 0; i < pieces; ++i) {
+            const int c = choice(random);
+            if (nodes.isEmpty() || c == 0) {
+                add(NodeMove);
+                add(NodeLine);
+            } else if (c < 5) {
+                add(NodeLine);
+            } else {
+                add(NodeControl);
+                add(NodeControl);
+                add(NodeLine);
+            }
+        }
+        const QString text = writePathData(nodes);
+        QPainterPath path;
+        QVERIFY(parsePathData(text, path));
+        const NodeList back = fromPainterPath(path);
+        QCOMPARE(back.count, nodes.count);
+        for (int i = 0; i < nodes.count; ++i) {
+            QCOMPARE(back[i].kind, nodes[i].kind);
+            QVERIFY_NEAR(position(back[i]), position(nodes[i]), 0.01f);
+        }
+        QCOMPARE(writePathData(back), text);
+    }
+}
+
+void TestPathData::hostileInputStaysFinite_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    std::mt19937 random(9);
+    for (int i = 0; i < 20; ++i) {
+        QByteArray bytes(int(random() % 400), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random());
+        QTest::addRow("random bytes %d", i) << bytes;
+    }
+    // Random text from the path-data alphabet reaches deeper into the parser.
+    const char alphabet[] = "MmLlHhVvCcSsQqTtZz0123456789.,-+eE ";
+    for (int i = 0; i < 40; ++i) {
+        QByteArray bytes(int(random() % 400), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = alphabet[random() % (sizeof alphabet - 1)];
+        QTest::addRow("random path text %d", i) << bytes;
+    }
+    QTest::newRow("a million digits") << "M" + QByteArray(1000000, '9') + " 0";
+    QTest::newRow("a million commas") << "M0 0" + QByteArray(1000000, ',');
+    QTest::newRow("relative steps past the float range") << "M3e38 0" + QByteArray(" l3e38 0").repeated(10);
+}
+
+void TestPathData::hostileInputStaysFinite()
+{
+    QFETCH(QByteArray, bytes);
+    QPainterPath path;
+    parsePathData(std::string_view(bytes.constData(), size_t(bytes.size())), path);
+    for (const SPathNode &n : fromPainterPath(path)) {
+        QVERIFY(std::isfinite(n.x) && std::isfinite(n.y));
+        QVERIFY(std::fabs(n.x) <= kMaxPathCoordinate && std::fabs(n.y) <= kMaxPathCoordinate);
+    }
+}
+
+void TestPathData::germanLocaleChangesNothing()
+{
+    // A desktop with a decimal comma must still write and read "0.5".
+    const char *previous = std::setlocale(LC_ALL, nullptr);
+    const QByteArray saved = previous ? QByteArray(previous) : QByteArray("C");
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("no German locale here (the ctest run compiles one)");
+    char check[16];
+    std::snprintf(check, sizeof check, "%g", 0.5);
+    const QString writtenByPrintf = QString::fromLatin1(check);
+
+    const NodeList nodes = makeNodes({{NodeMove, 0.5f, 1.25f}, {NodeLine, -2.5f, 3}});
+    const QString written = writePathData(nodes);
+    QPainterPath path;
+    const bool parsed = parsePathData(QStringLiteral("M0.5,1.25 L-2.5,3"), path);
+    std::setlocale(LC_ALL, saved.constData());
+
+    QCOMPARE(writtenByPrintf, QStringLiteral("0,5")); // the locale really was active
+    QCOMPARE(written, QStringLiteral("M0.5,1.25 L-2.5,3 "));
+    QVERIFY(parsed);
+    QCOMPARE(path.elementAt(0).x, 0.5);
+    QCOMPARE(path.elementAt(1).x, -2.5);
+}
+
+QTEST_APPLESS_MAIN(TestPathData)
+#include "tst_pathdata.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "geometry/nodelist.h"
+
+#include <QString>
+#include <QTest>
+
+// Shared comparisons for geometry tests: positions within a tolerance, and a
+// readable dump of a node list for failure messages.
+
+inline bool near(const SPoint &a, const SPoint &b, float tolerance = 1e-4f)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+inline QString describe(const SPoint &p)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(p.x).arg(p.y).arg(p.z);
+}
+
+inline QString describe(const NodeList &nodes)
+{
+    QString text;
+    for (const SPathNode &n : nodes)
+        text += QStringLiteral("%1:(%2,%3) ").arg(n.kind).arg(n.x).arg(n.y);
+    return text;
+}
+
+// Node lists built from (kind, x, y) triples.
+struct NodeSpec {
+    int kind;
+    float x, y;
+};
+
+inline NodeList makeNodes(std::initializer_list<NodeSpec> specs)
+{
+    NodeList nodes;
+    for (const NodeSpec &s : specs)
+        nodes.append(nodeAt({s.x, s.y, 0, 0}, s.kind));
+    return nodes;
+}
+
+Q_DECLARE_METATYPE(SPoint)
+Q_DECLARE_METATYPE(NodeList)
+
+#define QVERIFY_NEAR(a, b, tol) QVERIFY2(near((a), (b), (tol)), qPrintable(describe(a) + " != " + describe(b)))
