@@ -23,9 +23,11 @@ QString writePathData(const NodeList &nodes)
 {
     std::string out;
     out.reserve(size_t(nodes.count) * 20 + 1);
+    int lastStart = 0;
     walkNodes(nodes, [&](const NodeStep &step) {
         switch (step.kind) {
         case NodeStep::Move:
+            lastStart = step.from;
             out += 'M';
             appendPoint(out, nodes[step.from]);
             break;
@@ -40,7 +42,10 @@ QString writePathData(const NodeList &nodes)
             break;
         }
     });
-    if (isClosed(nodes))
+    // "Z" marks a list that ends on its first point. A reader closes the last
+    // subpath back to its own start, so a list whose last subpath ends
+    // elsewhere gets no "Z": it would come back with an extra side.
+    if (isClosed(nodes) && (nodes.count < 2 || isNear(position(nodes[lastStart]), position(nodes.last()))))
         out += 'Z';
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }

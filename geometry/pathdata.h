@@ -11,8 +11,9 @@
 
 // "M" x "," y " " for the first node and every move, "L" x "," y " " for a
 // line node, "C" and three points for a curve, then "Z" when the list has
-// fewer than two nodes or ends on its first point. A 100 x 50 rectangle at
-// (10, 20) reads "M10,20 L110,20 L110,70 L10,70 L10,20 Z".
+// fewer than two nodes or ends on its first point (and its last subpath on
+// its own start). A 100 x 50 rectangle at (10, 20) reads
+// "M10,20 L110,20 L110,70 L10,70 L10,20 Z".
 QString writePathData(const NodeList &nodes);
 
 // Reads SVG 1.1 path data (M L H V C S Q T Z, absolute and relative; no arcs)

@@ -91,8 +91,16 @@ void TestPathData::write_data()
         << makeNodes({{NodeMove, 0, 0}, {NodeControl, 1, 2}, {NodeControl, 3, 4}, {NodeLine, 5, 6}, {NodeLine, 7, 8}})
         << "M0,0 C1,2 3,4 5,6 L7,8 ";
     QTest::newRow("second subpath, Z only when the very ends meet")
+        << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeMove, 5, 5}, {NodeLine, 5, 6}, {NodeLine, 5, 5}})
+        << "M0,0 L1,0 M5,5 L5,6 L5,5 ";
+    QTest::newRow("two closed subpaths from one point")
+        << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeLine, 0, 0}, {NodeMove, 0, 0}, {NodeLine, 0, 2},
+                      {NodeLine, 0, 0}})
+        << "M0,0 L1,0 L0,0 M0,0 L0,2 L0,0 Z";
+    // Reading "Z" back would close the last subpath to (5, 5) with a new side.
+    QTest::newRow("last subpath ends on the first point, not on its own start")
         << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeMove, 5, 5}, {NodeLine, 0, 0}})
-        << "M0,0 L1,0 M5,5 L0,0 Z";
+        << "M0,0 L1,0 M5,5 L0,0 ";
     QTest::newRow("first node starts a subpath whatever its kind")
         << makeNodes({{NodeControl, 1, 1}, {NodeLine, 2, 2}}) << "M1,1 L2,2 ";
     QTest::newRow("control node without two after it reads as a line")
