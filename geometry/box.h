@@ -19,6 +19,14 @@ inline void extend(SBox &box, const SPoint &p)
 
 inline float diagonal(const SBox &box) { return length(box.max - box.min); }
 
+// Squared distance from p to the nearest point of the box; 0 inside it.
+inline float distanceSquared(const SBox &box, const SPoint &p)
+{
+    const SPoint nearest{std::clamp(p.x, box.min.x, box.max.x), std::clamp(p.y, box.min.y, box.max.y),
+                         std::clamp(p.z, box.min.z, box.max.z), 0};
+    return distanceSquared(nearest, p);
+}
+
 // How `other` lies against `box`: 2 when it is inside `box` grown by margin on
 // every side, 0 when the two are disjoint (tested without the margin; boxes
 // that only touch are not disjoint), 1 otherwise.

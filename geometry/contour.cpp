@@ -1,5 +1,20 @@
 #include "geometry/contour.h"
 
+#include "geometry/box.h"
+
+namespace {
+
+// The box of the control points holds the whole curve.
+SBox controlBox(const SSegment &s)
+{
+    SBox box;
+    for (const SPathNode &n : s.p)
+        extend(box, position(n));
+    return box;
+}
+
+} // namespace
+
 bool isClosed(const SContour &c)
 {
     return !c.isEmpty() && isNear(position(c.first().p[0]), position(c.last().p[3]));
@@ -23,6 +38,9 @@ ContourPoint closestPointOnContour(const SContour &c, const SPoint &p)
 {
     ContourPoint best;
     for (int i = 0; i < c.count; ++i) {
+        // A segment whose box is no nearer than the best point cannot win.
+        if (distanceSquared(controlBox(c[i]), p) >= best.distanceSquared)
+            continue;
         const SegmentPoint hit = closestPointOnSegment(c[i], p);
         if (hit.distanceSquared < best.distanceSquared)
             best = {hit.point, i, hit.t, hit.distanceSquared};

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void splitKeepsTheCurve();
     void splitMixesColourAndKeepsStraight();
     void closestPointMatchesDenseSampling();
+    void contourSearchMatchesEverySegment();
     void closeAndIsClosed();
     void splitContourAtPointMeetsExactly();
     void intersections_data();
@@ -143,6 +144,38 @@ void TestSegments::closestPointMatchesDenseSampling()
     const ContourPoint hit = closestPointOnContour(square, {12, 4});
     QCOMPARE(hit.segment, 1);
     QVERIFY_NEAR(hit.point, (SPoint{10, 4}), 1e-3f);
+}
+
+void TestSegments::contourSearchMatchesEverySegment()
+{
+    // Skipping segments whose boxes are too far away must not change which
+    // segment wins, nor where.
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> coordinate(-100, 100);
+    auto point = [&] { return SPoint{coordinate(random), coordinate(random)}; };
+    for (int round = 0; round < 50; ++round) {
+        SContour c;
+        SPoint at = point();
+        for (int i = 0; i < 40; ++i) {
+            const SPoint next = point();
+            c.append(cubic(at, point(), point(), next));
+            at = next;
+        }
+        const SPoint p = point();
+        int bestSegment = -1;
+        SegmentPoint best;
+        for (int i = 0; i < c.count; ++i) {
+            const SegmentPoint hit = closestPointOnSegment(c[i], p);
+            if (hit.distanceSquared < best.distanceSquared) {
+                best = hit;
+                bestSegment = i;
+            }
+        }
+        const ContourPoint found = closestPointOnContour(c, p);
+        QCOMPARE(found.segment, bestSegment);
+        QCOMPARE(found.t, best.t);
+        QCOMPARE(found.distanceSquared, best.distanceSquared);
+    }
 }
 
 void TestSegments::closeAndIsClosed()
