@@ -1,6 +1,8 @@
 // Path data from anywhere (files, the clipboard) must never crash, hang or
 // produce coordinates that are not finite floats, and what the writer makes
-// of it must read back to the same nodes.
+// of it must read back to the same nodes, but for one closing side shorter
+// than the point tolerance: "Z" is written for ends that are the same point
+// within the tolerance, and reading it closes them exactly.
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 
@@ -17,15 +19,29 @@ void check(bool condition)
         std::abort();
 }
 
-bool sameNodes(const NodeList &a, const NodeList &b)
+bool sameNodes(const NodeList &a, const NodeList &b, int count)
 {
-    if (a.count != b.count)
-        return false;
-    for (int i = 0; i < a.count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (a[i].kind != b[i].kind || a[i].x != b[i].x || a[i].y != b[i].y)
             return false;
     }
     return true;
+}
+
+// b is a, or a with one more line node closing a sub-tolerance gap.
+bool sameOrClosed(const NodeList &a, const NodeList &b)
+{
+    if (b.count == a.count)
+        return sameNodes(a, b, a.count);
+    return b.count == a.count + 1 && sameNodes(a, b, a.count) && b.last().kind == NodeLine
+        && isNear(position(a.last()), position(b.last()));
+}
+
+NodeList readBack(const NodeList &nodes)
+{
+    QPainterPath path;
+    check(parsePathData(writePathData(nodes), path));
+    return fromPainterPath(path);
 }
 
 } // namespace
@@ -41,12 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Written text is always complete path data. It rounds to 6 digits, so
     // the first round trip may move points; from then on nothing changes.
-    const QString written = writePathData(nodes);
-    QPainterPath reread;
-    check(parsePathData(written, reread));
-    const NodeList once = fromPainterPath(reread);
-    QPainterPath again;
-    check(parsePathData(writePathData(once), again));
-    check(sameNodes(once, fromPainterPath(again)));
+    const NodeList once = readBack(nodes);
+    check(sameOrClosed(once, readBack(once)));
     return 0;
 }
