@@ -1,0 +1,93 @@
+#pragma once
+
+#include "geometry/point.h"
+#include "model/layer.h"
+#include "model/undo.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QSizeF;
+
+// A fixed-size canvas with layers of shapes, the grid settings, the view's
+// zoom and pan, and its undo history.
+//
+// The document owns every shape and layer ever made in it, for its whole
+// life: layers list shapes and the document lists layers by pointer, and an
+// undo snapshot may still list a shape or layer that a later command took
+// out. A clone (an undo snapshot of the document) owns nothing.
+class SDocument : public IObj, public SUndoDelegate {
+public:
+    // One layer, no canvas size yet, not modified, zoom 1, grid off.
+    SDocument();
+    ~SDocument() override;
+    SDocument(const SDocument &) = delete;
+    SDocument &operator=(const SDocument &) = delete;
+
+    SDocument *clone() const override;
+    void copyFrom(const IObj &other) override;
+    void documentChanged() override { modified = true; }
+
+    // --- Objects the document owns ---
+    SShape *newShape();
+    SShape *adopt(std::unique_ptr<SShape> shape);
+    SLayer *newLayer();
+
+    // --- Canvas and layers ---
+    // Sets the size and makes a new background layer holding the canvas
+    // shape: a white, shadowed rectangle without stroke.
+    void setCanvasSize(double w, double h);
+    SShape *canvasShape() const;
+    QString displayName() const;
+    QString nextLayerName() const;
+    SLayer *addLayer();
+    // Renames every layer "Layer 1", "Layer 2", ... from the bottom and sets
+    // its index and document.
+    void renumberLayers();
+    SLayer *findLayer(const QString &name) const;
+    SLayer *duplicateLayer(SLayer *layer);
+    // Returns the removed layer's index, or -1 when it is the last layer left
+    // (or not in this document).
+    int deleteLayer(SLayer *layer);
+    void mergeDown(SLayer *layer);
+    bool isEmpty() const;
+
+    // --- Picking in the selected layers (the current one when none is) ---
+    SShape *shapeAt(const QPointF &point, bool alsoStrokes);
+    SArray<SShape *> shapesInRect(const QRectF &rect);
+
+    // --- View ---
+    void centreView(const QSizeF &viewSize);
+    // Wheel zoom about a widget point, keeping the document point under it.
+    void zoomAt(const QPointF &point, float delta);
+    void drawGrid(QPainter &painter) const;
+
+    SArray<SLayer *> layers; // bottom first
+    SLayer *backgroundLayer = nullptr;
+    SLayer *currentLayer = nullptr;
+    SArray<SLayer *> selectedLayers;
+    double width = 0;
+    double height = 0;
+    QString path;
+    SUndoStack *undoStack = nullptr;
+    bool modified = false;
+    SPoint pan;
+    float zoom = 1;
+    bool showGrid = false;
+    bool snapToGrid = false;
+    float gridStep = 20;
+    int codePlatform = 0;
+
+private:
+    struct Store;
+    struct SnapshotTag {};
+    explicit SDocument(SnapshotTag);
+
+    // The selected layers, or the current layer when none is selected,
+    // sorted by index.
+    SArray<SLayer *> searchedLayers();
+
+    std::unique_ptr<Store> store; // null in a snapshot
+};

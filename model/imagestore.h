@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <map>
+
+// The bitmaps of image shapes and image patterns, shared by every open
+// document; documents refer to them by id. Created on first use, lives for
+// the whole process. GUI thread only.
+class ImageStore {
+public:
+    struct Entry {
+        int id = -1;
+        QString name;
+        QImage image;
+    };
+
+    static ImageStore &instance();
+
+    // Adds the image and returns its id, the number of images added before
+    // it. An empty name becomes the id in decimal. An image wider or taller
+    // than 4096 pixels is scaled down without smoothing to fit 2048 x 2048.
+    int add(const QImage &image, const QString &name = QString());
+
+    // The entry's image and name. An id the store does not hold gets an
+    // empty entry (null image, empty name) under that id.
+    QImage image(int id);
+    QString name(int id);
+
+private:
+    Entry &entry(int id);
+
+    int added = 0;
+    std::map<int, Entry> entries;
+};

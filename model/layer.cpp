@@ -1,0 +1,204 @@
+#include "model/layer.h"
+
+#include "model/document.h"
+
+#include <algorithm>
+#include <map>
+
+void addGuideRecords(const QRectF &box, GuideLists &lists)
+{
+    const float left = float(box.left()), right = float(box.right()), top = float(box.top()),
+                bottom = float(box.bottom());
+    for (float x : {left, float(box.center().x()), right})
+        lists.xs.append({x, top, bottom});
+    for (float y : {top, float(box.center().y()), bottom})
+        lists.ys.append({y, left, right});
+}
+
+SLayer *SLayer::clone() const
+{
+    auto *copy = new SLayer(document);
+    copy->shapes = shapes;
+    copy->index = index;
+    copy->visible = visible;
+    copy->name = name;
+    return copy;
+}
+
+void SLayer::copyFrom(const IObj &other)
+{
+    const auto &o = static_cast<const SLayer &>(other);
+    shapes = o.shapes;
+    index = o.index;
+    document = o.document;
+    visible = o.visible;
+    name = o.name;
+    renumber();
+}
+
+SShape *SLayer::newShapeOnTop()
+{
+    SShape *shape = document->newShape();
+    append(shape);
+    return shape;
+}
+
+SShape *SLayer::addOutline(const QPainterPath &path, int basicType)
+{
+    SShape *shape = newShapeOnTop();
+    shape->setPathFromDocument(path);
+    shape->basicType = basicType;
+    return shape;
+}
+
+SShape *SLayer::addRect(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return addOutline(path, BasicRect);
+}
+
+SShape *SLayer::addRoundedRect(const QRectF &rect, float radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    SShape *shape = addOutline(path, BasicRoundedRect);
+    shape->roundedRectRadius = radius;
+    return shape;
+}
+
+SShape *SLayer::addEllipse(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addEllipse(rect);
+    return addOutline(path, BasicEllipse);
+}
+
+SShape *SLayer::addPolygon(const QRectF &rect, int sides)
+{
+    SShape *shape = addOutline(polygonPath(rect, sides), BasicPolygon);
+    shape->polygonSides = sides;
+    return shape;
+}
+
+SShape *SLayer::addPath(const QPainterPath &path)
+{
+    return addOutline(path, BasicNone);
+}
+
+SShape *SLayer::addLine(const SPoint &p1, const SPoint &p2)
+{
+    SShape *shape = newShapeOnTop();
+    shape->setLine(p1, p2);
+    return shape;
+}
+
+SShape *SLayer::addText(const QString &text, const QRectF &rect)
+{
+    SShape *shape = newShapeOnTop();
+    shape->setText(text, rect);
+    return shape;
+}
+
+SShape *SLayer::addImage(int imageId)
+{
+    SShape *shape = newShapeOnTop();
+    shape->setImage(imageId);
+    return shape;
+}
+
+void SLayer::append(SShape *shape)
+{
+    shapes.append(shape);
+    renumber(shapes.count - 1);
+}
+
+void SLayer::remove(SShape *shape)
+{
+    for (int i = 0; i < shapes.count; ++i) {
+        if (shapes[i] == shape) {
+            shapes.removeAt(i);
+            renumber(i);
+            return;
+        }
+    }
+}
+
+void SLayer::bringToFront(SShape *shape)
+{
+    remove(shape);
+    append(shape);
+}
+
+void SLayer::sendToBack(SShape *shape)
+{
+    remove(shape);
+    shapes.insert(0, shape);
+    renumber();
+}
+
+void SLayer::renumber(int from)
+{
+    for (int i = std::max(from, 0); i < shapes.count; ++i) {
+        shapes[i]->indexInLayer = i;
+        shapes[i]->layer = this;
+    }
+}
+
+SShape *SLayer::shapeAt(const QPointF &point, bool alsoStrokes) const
+{
+    for (int i = shapes.count - 1; i >= 0; --i) {
+        if (!shapes[i]->locked && shapes[i]->hitOutline().contains(point))
+            return shapes[i];
+    }
+    if (alsoStrokes) {
+        for (int i = shapes.count - 1; i >= 0; --i) {
+            if (!shapes[i]->locked && shapes[i]->strokeHitOutline().contains(point))
+                return shapes[i];
+        }
+    }
+    return nullptr;
+}
+
+SArray<SShape *> SLayer::shapesInRect(const QRectF &rect) const
+{
+    SArray<SShape *> found;
+    const bool largerThanAPoint = rect.width() > 1 || rect.height() > 1;
+    for (int i = shapes.count - 1; i >= 0; --i) {
+        SShape *shape = shapes[i];
+        const QPainterPath outline = shape->documentOutline();
+        if (!outline.intersects(rect))
+            continue;
+        if (shape->locked && (!largerThanAPoint || outline.contains(rect)))
+            continue;
+        found.append(shape);
+    }
+    return found;
+}
+
+GuideLists SLayer::guideCandidates() const
+{
+    GuideLists lists;
+    for (const SShape *shape : shapes)
+        addGuideRecords(shape->documentOutline().boundingRect(), lists);
+    return lists;
+}
+
+SLayer *SLayer::duplicate() const
+{
+    SLayer *copy = document->newLayer();
+    std::map<SGroup *, std::shared_ptr<SGroup>> groups;
+    for (const SShape *shape : shapes) {
+        SShape *twin = document->adopt(std::unique_ptr<SShape>(shape->clone()));
+        if (shape->group) {
+            std::shared_ptr<SGroup> &group = groups[shape->group.get()];
+            if (!group)
+                group = std::make_shared<SGroup>();
+            group->members.append(twin);
+            twin->group = group;
+        }
+        copy->shapes.append(twin);
+    }
+    copy->renumber();
+    return copy;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "geometry/array.h"
+#include "model/iobj.h"
+#include "model/shape.h"
+
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+class SDocument;
+
+// A smart-guide candidate: a vertical line at x = value (or a horizontal one
+// at y = value) over the extent of the box it came from on the other axis.
+struct GuideRecord {
+    float value = 0;
+    float extentMin = 0;
+    float extentMax = 0;
+};
+
+struct GuideLists {
+    SArray<GuideRecord> xs; // left, centre and right of each box
+    SArray<GuideRecord> ys; // top, middle and bottom of each box
+};
+
+// Adds the six guide records of a document box.
+void addGuideRecords(const QRectF &box, GuideLists &lists);
+
+// An ordered list of shapes, bottom first. The layer lists its shapes; the
+// document owns them. Whenever the list changes every shape's index and
+// layer pointer are set again from it.
+class SLayer : public IObj {
+public:
+    explicit SLayer(SDocument *document) : document(document) {}
+
+    // A layer with the same fields, sharing the shape pointers (no shape is
+    // copied): what undo keeps of a layer.
+    SLayer *clone() const override;
+    void copyFrom(const IObj &other) override;
+
+    // --- Shapes made on top of the layer, with the default style ---
+    SShape *addRect(const QRectF &rect);
+    SShape *addRoundedRect(const QRectF &rect, float radius);
+    SShape *addEllipse(const QRectF &rect);
+    SShape *addPolygon(const QRectF &rect, int sides);
+    SShape *addPath(const QPainterPath &path);
+    SShape *addLine(const SPoint &p1, const SPoint &p2);
+    SShape *addText(const QString &text, const QRectF &rect);
+    SShape *addImage(int imageId);
+
+    // --- The list ---
+    void append(SShape *shape);
+    void remove(SShape *shape); // the first occurrence; a missing shape is ignored
+    void bringToFront(SShape *shape);
+    void sendToBack(SShape *shape);
+    // Sets the index and layer of the shapes from position `from` on.
+    void renumber(int from = 0);
+
+    // From the top down, the first unlocked shape whose hit outline holds the
+    // point; failing that, with alsoStrokes, the first whose stroke band does.
+    SShape *shapeAt(const QPointF &point, bool alsoStrokes) const;
+    // Top first, the shapes whose outline meets rect. A locked shape only
+    // when rect is larger than 1 x 1 and not wholly inside its outline, so a
+    // click inside it does not pick it and a marquee across it does.
+    SArray<SShape *> shapesInRect(const QRectF &rect) const;
+    GuideLists guideCandidates() const;
+
+    // A new layer of this document with a copy of every shape; copies of
+    // grouped shapes form groups of their own.
+    SLayer *duplicate() const;
+
+    SArray<SShape *> shapes;
+    int index = -1;
+    SDocument *document;
+    bool visible = true;
+    QString name;
+
+private:
+    // A new default shape owned by the document, put on top of the layer.
+    SShape *newShapeOnTop();
+    // A new shape on top with an outline from document coordinates.
+    SShape *addOutline(const QPainterPath &path, int basicType);
+};

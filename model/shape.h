@@ -1,0 +1,110 @@
+#pragma once
+
+#include "geometry/curveset.h"
+#include "geometry/nodelist.h"
+#include "model/group.h"
+#include "model/iobj.h"
+#include "model/style.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class SLayer;
+
+enum ShapeType { ShapePath = 0, ShapeLine = 1, ShapeText = 2, ShapeImage = 3, ShapeMesh = 4 };
+enum BasicType { BasicNone = 0, BasicRect = 1, BasicRoundedRect = 2, BasicEllipse = 4, BasicPolygon = 5 };
+
+// The one drawable object: rectangle, ellipse, polygon, line, free path,
+// text, placed image or gradient mesh, as `type` and `basicType` say. Its
+// outline is kept in a local frame centred on the origin (`nodes`, `bounds`)
+// and placed on the canvas by one matrix, so moving, scaling, rotating and
+// shearing change only the matrix.
+class SShape : public IObj {
+public:
+    SShape();
+    SShape(const SShape &) = delete;
+    SShape &operator=(const SShape &) = delete;
+
+    // A copy without the cached rasters (undo history holds none).
+    SShape *clone() const override;
+    void copyFrom(const IObj &other) override;
+
+    // --- Geometry (shapegeometry.cpp) ---
+
+    // New outline from a path in document coordinates: the matrix keeps its
+    // linear part and moves to the path's centre; the nodes become local.
+    void setPathFromDocument(const QPainterPath &path);
+    // Centres the nodes' box on the local origin, moving the matrix so the
+    // shape stays where it is.
+    void recentre();
+    void setLine(const SPoint &p1, const SPoint &p2);
+    void setText(const QString &text, const QRectF &rect);
+    void layoutText();
+    void convertTextToPath();
+    void setImage(int id);
+
+    QFont font() const;
+    // The outline in document coordinates (text as glyph outlines).
+    QPainterPath documentOutline() const;
+    // The area that picks the shape, in document coordinates (odd-even).
+    QPainterPath hitOutline() const;
+    // The stroke of the local outline, at least 8 units wide, in document
+    // coordinates.
+    QPainterPath strokeHitOutline() const;
+    // The mesh's outline node list: top row, right column, bottom row
+    // reversed, left column reversed.
+    NodeList meshOutline() const;
+
+    // --- Style (markers.cpp, shapebrush.cpp, shadow.cpp) ---
+
+    // The start and end marker shapes for an outline, in its coordinates.
+    QPainterPath markerPath(const QPainterPath &outline) const;
+    QPen pen() const;
+    // The fill's brush; a pattern fill keeps its placement in paintMatrix.
+    QBrush fillBrush();
+    // The brush of one of this shape's paints, in document coordinates. For
+    // a pattern, the placement goes to *patternMatrix when asked for.
+    QBrush brushForPaint(const SPaint &paint, SMatrix *patternMatrix = nullptr) const;
+    void setShadowEnabled(bool enabled);
+    void renderShadow();
+    // Drops both cached rasters; painting renders them again when needed.
+    void invalidateCaches();
+
+    QRectF bounds;
+    NodeList nodes;
+    CurveSet mesh;
+    SMatrix matrix;
+    SStyle style;
+    QImage shadowImage;
+    float shadowMargin = 0; // pixels around the shadow raster
+    float shadowScale = 1;  // pixels per document unit of the shadow raster
+    QImage meshImage;
+    float meshMargin = 5;
+    float meshScale = 2;
+    int type = ShapePath;
+    int basicType = BasicNone;
+    float roundedRectRadius = 12;
+    int polygonSides = 6;
+    int starPoints = 5;
+    QString text;
+    int imageId = -1;
+    std::shared_ptr<SGroup> group; // shared by the members and their snapshots
+    bool locked = false;
+    int shapeNumber;
+    int indexInLayer = -1;
+    SLayer *layer = nullptr;
+    QString flag;
+};
+
+// A regular polygon of n sides inscribed in rect, its first vertex at the
+// middle of the right edge.
+QPainterPath polygonPath(const QRectF &rect, int sides);
+
+// A colour of its own for each shape in wireframe view, stable for the
+// shape's life.
+QColor wireframeColor(const SShape *shape);

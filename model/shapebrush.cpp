@@ -1,0 +1,98 @@
+// The pen and brushes a shape paints with.
+#include "model/shape.h"
+
+#include "model/imagestore.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace {
+
+QPointF mapped(const SPoint &p, const SMatrix &m)
+{
+    const SPoint q = transform(p, m);
+    return {q.x, q.y};
+}
+
+// Stops outside [0, 1] (from files) are pinned to the ends, where Qt wants them.
+void addStops(QGradient &gradient, const SArray<SColorStop> &stops)
+{
+    for (const SColorStop &s : stops) {
+        if (std::isfinite(s.position))
+            gradient.setColorAt(std::clamp(double(s.position), 0.0, 1.0), s.color);
+    }
+}
+
+} // namespace
+
+QBrush SShape::brushForPaint(const SPaint &paint, SMatrix *patternMatrix) const
+{
+    if (!paint.enabled)
+        return QBrush();
+    switch (paint.kind) {
+    case PaintLinear: {
+        QLinearGradient gradient(mapped(paint.start, matrix), mapped(paint.end, matrix));
+        addStops(gradient, paint.stops);
+        return QBrush(gradient);
+    }
+    case PaintRadial: {
+        const QPointF centre = mapped(paint.start, matrix);
+        const double radius = QLineF(centre, mapped(paint.end, matrix)).length();
+        QRadialGradient gradient(centre, radius, mapped(paint.focal, matrix));
+        addStops(gradient, paint.stops);
+        return QBrush(gradient);
+    }
+    case PaintPattern: {
+        const QImage image = ImageStore::instance().image(paint.patternImageId);
+        if (image.isNull())
+            return QBrush();
+        // The image is scaled by the larger of the two ratios, so it covers
+        // the shape's frame, and starts at the frame's top-left corner.
+        const double sx = bounds.width() / image.width(), sy = bounds.height() / image.height();
+        const float s = float(sx >= sy ? sx : sy);
+        SMatrix placement = matrix;
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < 4; ++col)
+                placement.m[row][col] *= s;
+        }
+        const SPoint corner = transform({float(bounds.x()), float(bounds.y()), 0, 0}, matrix);
+        setTranslation(placement, {corner.x, corner.y, 0, 0});
+        if (patternMatrix)
+            *patternMatrix = placement;
+        QBrush brush(image);
+        brush.setTransform(toQt(placement));
+        return brush;
+    }
+    default:
+        return QBrush(paint.color());
+    }
+}
+
+QBrush SShape::fillBrush()
+{
+    return brushForPaint(style.fill, &style.fill.paintMatrix);
+}
+
+QPen SShape::pen() const
+{
+    if (!style.stroke.enabled)
+        return QPen(Qt::NoPen);
+    QPen pen(brushForPaint(style.stroke), style.strokeWidth, Qt::SolidLine, Qt::PenCapStyle(style.capStyle),
+             Qt::PenJoinStyle(style.joinStyle));
+    // Qt wants an even number of positive lengths; a list with any other
+    // length (read from a file) leaves the line solid, and an odd list is
+    // repeated as SVG does.
+    QList<qreal> pattern;
+    for (float d : style.dash) {
+        if (!(d > 0) || !std::isfinite(d))
+            return pen;
+        pattern.append(d);
+    }
+    if (pattern.size() % 2)
+        pattern += pattern;
+    if (!pattern.isEmpty())
+        pen.setDashPattern(pattern);
+    return pen;
+}

@@ -1,0 +1,221 @@
+// How each kind of shape builds its outline, and the outlines it offers for
+// painting and picking.
+#include "model/shape.h"
+
+#include "geometry/diagnostic.h"
+#include "geometry/pathconvert.h"
+#include "model/imagestore.h"
+
+#include <QFontMetrics>
+#include <QPainterPathStroker>
+#include <QTransform>
+
+namespace {
+
+SPoint toPoint(const QPointF &p) { return {float(p.x()), float(p.y()), 0, 0}; }
+
+NodeList rectangleNodes(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return fromPainterPath(path);
+}
+
+void placeAt(SMatrix &m, const QPointF &p)
+{
+    setTranslation(m, toPoint(p));
+}
+
+} // namespace
+
+QPainterPath polygonPath(const QRectF &rect, int sides)
+{
+    QPainterPath path;
+    path.moveTo(1, 0);
+    for (int i = 1; i < sides; ++i) {
+        // The program's constant 6.2832, not 2 pi: saved polygons depend on it.
+        const SPoint vertex = transform({1, 0, 0, 0}, rotation({0, 0, 1, 0}, float(i) * 6.2832f / float(sides)));
+        path.lineTo(vertex.x, vertex.y);
+    }
+    path.lineTo(1, 0);
+    QTransform place;
+    place.translate(rect.x() + rect.width() / 2, rect.y() + rect.height() / 2);
+    place.scale(rect.width() / 2, rect.height() / 2);
+    return place.map(path);
+}
+
+void SShape::setPathFromDocument(const QPainterPath &path)
+{
+    basicType = BasicNone;
+    bounds = path.boundingRect();
+    placeAt(matrix, bounds.center());
+    nodes = transformNodes(inverse(matrix), fromPainterPath(path));
+    bounds = boundingRect(nodes);
+    resetPaintGeometry(style, bounds.width());
+    recentre();
+}
+
+void SShape::recentre()
+{
+    if (nodes.isEmpty()) {
+        writeDiagnostic("No path points!\n");
+        return;
+    }
+    if (type == ShapeLine) {
+        const SPoint p1 = transform(position(nodes.first()), matrix);
+        const SPoint p2 = transform(position(nodes[nodes.count > 1 ? 1 : 0]), matrix);
+        setLine(p1, p2);
+        return;
+    }
+    // Move the nodes so their box is centred on the origin, and the matrix
+    // the other way, so that the shape stays where it is on the canvas.
+    const SPoint d = toPoint(boundingRect(nodes).center());
+    for (SPathNode &n : nodes)
+        setPosition(n, position(n) - d);
+    for (SArray<SContour> *lines : {&mesh.contours, &mesh.rows, &mesh.columns}) {
+        for (SContour &c : *lines) {
+            for (SSegment &s : c) {
+                for (SPathNode &n : s.p)
+                    setPosition(n, position(n) - d);
+            }
+        }
+    }
+    SMatrix linear = matrix;
+    setTranslation(linear, {});
+    const SPoint shift = transform(d, linear);
+    matrix.m[3][0] += shift.x;
+    matrix.m[3][1] += shift.y;
+    matrix.m[3][2] += shift.z;
+    bounds = boundingRect(nodes);
+    invalidateCaches();
+}
+
+void SShape::setLine(const SPoint &p1, const SPoint &p2)
+{
+    type = ShapeLine;
+    const float len = length(p2 - p1);
+    // A line of no length keeps a horizontal frame.
+    const SPoint u = len > 0 ? (p2 - p1) / len : SPoint{1, 0, 0, 0};
+    SPoint v{u.y, -u.x, 0, 0};
+    if (v.y < 0)
+        v = -v; // the local y axis never points up the document
+    matrix.m[0][0] = u.x;
+    matrix.m[0][1] = u.y;
+    matrix.m[0][2] = 0;
+    matrix.m[1][0] = v.x;
+    matrix.m[1][1] = v.y;
+    matrix.m[1][2] = 0;
+    setTranslation(matrix, (p1 + p2) * 0.5f);
+    const SMatrix toLocal = inverse(matrix);
+    const SPoint a = transform(p1, toLocal), b = transform(p2, toLocal);
+    nodes.clear();
+    appendPoint(nodes, a);
+    appendPoint(nodes, b);
+    bounds = QRectF(a.x, a.y - 10, len, 20);
+}
+
+QFont SShape::font() const
+{
+    QFont f(style.fontFamily);
+    f.setPointSize(std::max(style.fontPointSize, 1));
+    if (style.fontWeight >= 0)
+        f.setWeight(QFont::Weight(qtFontWeight(style.fontWeight)));
+    f.setItalic(style.fontItalic);
+    return f;
+}
+
+void SShape::setText(const QString &newText, const QRectF &rect)
+{
+    type = ShapeText;
+    text = newText;
+    style.fontPointSize = rect.height() > 18 ? int(rect.height()) : 18;
+    placeAt(matrix, rect.center());
+    layoutText();
+    resetPaintGeometry(style, bounds.width());
+}
+
+void SShape::layoutText()
+{
+    QRect box(0, 0, style.fontPointSize, style.fontPointSize);
+    if (!text.isEmpty())
+        box = QFontMetrics(font()).boundingRect(text);
+    // QRect's width and height count both edges: right - left + 1.
+    bounds = QRectF(-box.width() / 2.0, -box.height() / 2.0, box.width(), box.height());
+    nodes = rectangleNodes(bounds);
+    invalidateCaches();
+}
+
+void SShape::convertTextToPath()
+{
+    if (type != ShapeText || text.isEmpty())
+        return;
+    type = ShapePath;
+    QPainterPath glyphs;
+    glyphs.addText(bounds.x(), bounds.y() + bounds.height(), font(), text);
+    nodes = fromPainterPath(glyphs);
+    invalidateCaches();
+}
+
+void SShape::setImage(int id)
+{
+    type = ShapeImage;
+    imageId = id;
+    const QImage image = ImageStore::instance().image(id);
+    const double w = image.width(), h = image.height();
+    bounds = QRectF(-w / 2, -h / 2, w, h);
+    placeAt(matrix, QPointF(w / 2, h / 2));
+    nodes = rectangleNodes(bounds);
+}
+
+QPainterPath SShape::documentOutline() const
+{
+    if (type == ShapeText) {
+        QPainterPath glyphs;
+        glyphs.addText(bounds.x(), bounds.y() + bounds.height(), font(), text);
+        return toPainterPath(transformNodes(matrix, fromPainterPath(glyphs)));
+    }
+    return toPainterPath(transformNodes(matrix, nodes));
+}
+
+NodeList SShape::meshOutline() const
+{
+    if (mesh.rows.isEmpty() || mesh.columns.isEmpty())
+        return NodeList();
+    SContour outline;
+    for (const SSegment &s : mesh.rows.first())
+        outline.append(s);
+    for (const SSegment &s : mesh.columns.last())
+        outline.append(s);
+    for (int i = mesh.rows.last().count - 1; i >= 0; --i)
+        outline.append(reverse(mesh.rows.last()[i]));
+    for (int i = mesh.columns.first().count - 1; i >= 0; --i)
+        outline.append(reverse(mesh.columns.first()[i]));
+    CurveSet set;
+    set.contours.append(outline);
+    return fromPainterPath(toPainterPath(set));
+}
+
+QPainterPath SShape::hitOutline() const
+{
+    const QTransform toDocument = toQt(matrix);
+    if (type == ShapeLine) {
+        QPainterPath box;
+        box.addRect(bounds);
+        return toDocument.map(box);
+    }
+    if (type == ShapeMesh)
+        return toDocument.map(toPainterPath(meshOutline()));
+    if ((!style.fill.enabled && !isClosed(nodes)) || bounds.width() * bounds.height() < 1)
+        return strokeHitOutline();
+    return toDocument.map(toPainterPath(nodes));
+}
+
+QPainterPath SShape::strokeHitOutline() const
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(style.strokeWidth, 8.0f));
+    stroker.setCapStyle(Qt::PenCapStyle(style.capStyle));
+    stroker.setJoinStyle(Qt::PenJoinStyle(style.joinStyle));
+    stroker.setMiterLimit(2);
+    return toQt(matrix).map(stroker.createStroke(toPainterPath(nodes)));
+}
