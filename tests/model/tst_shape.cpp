@@ -395,6 +395,16 @@ void TestShape::brushes()
     QCOMPARE(gradient->start(), QPointF(0, 50));
     QCOMPARE(gradient->finalStop(), QPointF(200, 50));
 
+    // A radial gradient is centred on the start, with the radius |end - start|.
+    shape->style.fill.kind = PaintRadial;
+    shape->style.fill.focal = {-50, 10, 0, 0};
+    const QBrush radial = shape->fillBrush();
+    QCOMPARE(radial.style(), Qt::RadialGradientPattern);
+    const auto *circle = static_cast<const QRadialGradient *>(radial.gradient());
+    QCOMPARE(circle->center(), QPointF(0, 50));
+    QCOMPARE(circle->radius(), 200.0);
+    QCOMPARE(circle->focalPoint(), QPointF(50, 60));
+
     // A pattern covers the frame: a 100 x 100 image on a 200 x 100 frame is
     // scaled by 2 and starts at the frame's corner.
     QImage tile(100, 100, QImage::Format_ARGB32);
