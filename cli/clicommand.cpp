@@ -1,5 +1,7 @@
 #include "cli/clicommand.h"
 
+#include "formats/nativereader.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,5 +40,21 @@ bool readInput(const std::string &path, std::string &contents, std::string &erro
         error = "cannot read " + path + ": read error";
         return false;
     }
+    return true;
+}
+
+int openDocument(const std::string &path, SDocument &doc)
+{
+    const ReadReport report = readDocument(doc, QString::fromStdString(path));
+    if (report.ok())
+        return ExitOk;
+    return fail(ExitBadInput, path + ": " + report.message().toStdString());
+}
+
+bool optionValue(CliArgs args, size_t &i, std::string &value)
+{
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
     return true;
 }

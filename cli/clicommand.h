@@ -31,5 +31,17 @@ int fail(int code, std::string_view message);
 // Reads a whole file ("-" for standard input); false with a message on failure.
 bool readInput(const std::string &path, std::string &contents, std::string &error);
 
+class SDocument;
+
+// Opens a file into doc as the editor's Open does (native file or plain SVG
+// import). Returns ExitOk, or ExitBadInput after a message on stderr; a
+// malformed file keeps what was read before the fault.
+int openDocument(const std::string &path, SDocument &doc);
+
+// The value after an option such as "-o" at args[i], or a usage error.
+bool optionValue(CliArgs args, size_t &i, std::string &value);
+
 // The commands, each defined in its own file.
+extern const CliCommand convertCommand;
+extern const CliCommand infoCommand;
 extern const CliCommand pathDataCommand;

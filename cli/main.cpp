@@ -2,13 +2,15 @@
 
 #include "geometry/diagnostic.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <iostream>
 #include <vector>
 
 namespace {
 
-const CliCommand *const commands[] = {&pathDataCommand};
+const CliCommand *const commands[] = {&convertCommand, &infoCommand, &pathDataCommand};
 
 void printHelp()
 {
@@ -26,10 +28,23 @@ void diagnosticToStandardError(std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// Qt's own notes about its set-up (no runtime folder, no screen) are not
+// the user's concern; its critical messages still reach standard error.
+void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Text, fonts and bitmaps need a GUI application, but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(qtMessages);
+    QGuiApplication app(argc, argv);
     setDiagnosticSink(diagnosticToStandardError);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {

@@ -2,7 +2,6 @@
 // cached image that every repaint and the writer reuse.
 #include "model/shadow.h"
 
-#include "geometry/pathconvert.h"
 #include "model/shape.h"
 
 #include <QPainter>
@@ -72,11 +71,11 @@ void SShape::renderShadow()
     shadowImage = QImage();
     if (!style.shadowEnabled)
         return;
-    const QPainterPath outline = type == ShapeMesh ? toQt(matrix).map(toPainterPath(meshOutline())) : documentOutline();
-    if (outline.isEmpty())
+    const QPainterPath shape = outline();
+    if (shape.isEmpty())
         return;
-    const QPainterPath markers = markerPath(outline);
-    const QRectF box = outline.boundingRect().united(markers.boundingRect());
+    const QPainterPath markers = markerPath(shape);
+    const QRectF box = shape.boundingRect().united(markers.boundingRect());
     const double margin = 2 * double(style.shadowBlur) + 20;
     const double width = box.width() + 2 * margin, height = box.height() + 2 * margin;
     if (!(width * height > 0) || !std::isfinite(width * height))
@@ -99,7 +98,7 @@ void SShape::renderShadow()
         const float fillFactor = type == ShapeImage ? 1 : fillOpacityFactor(style);
         painter.setPen(shadowPen);
         painter.setBrush(QColor(0, 0, 0, int(opacity * fillFactor)));
-        painter.drawPath(outline);
+        painter.drawPath(shape);
         if (style.stroke.enabled) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(shadowPen.brush());

@@ -51,6 +51,12 @@ public:
     QFont font() const;
     // The outline in document coordinates (text as glyph outlines).
     QPainterPath documentOutline() const;
+    // The outline painting, shadows and files use: a mesh's outline, or
+    // documentOutline for every other kind.
+    QPainterPath outline() const;
+    // The box of the outline and its markers, in document coordinates: the
+    // shadow raster covers it, and is placed from its top-left.
+    QRectF outlineBox() const;
     // The area that picks the shape, in document coordinates (odd-even).
     QPainterPath hitOutline() const;
     // The stroke of the local outline, at least 8 units wide, in document
@@ -80,7 +86,7 @@ public:
     CurveSet mesh;
     SMatrix matrix;
     SStyle style;
-    QImage shadowImage;
+    QImage shadowImage;     // placed at outlineBox's top-left + offset - margin
     float shadowMargin = 0; // pixels around the shadow raster
     float shadowScale = 1;  // pixels per document unit of the shadow raster
     QImage meshImage;

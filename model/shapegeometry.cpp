@@ -177,6 +177,19 @@ QPainterPath SShape::documentOutline() const
     return toPainterPath(transformNodes(matrix, nodes));
 }
 
+QPainterPath SShape::outline() const
+{
+    if (type == ShapeMesh)
+        return toQt(matrix).map(toPainterPath(meshOutline()));
+    return documentOutline();
+}
+
+QRectF SShape::outlineBox() const
+{
+    const QPainterPath path = outline();
+    return path.boundingRect().united(markerPath(path).boundingRect());
+}
+
 NodeList SShape::meshOutline() const
 {
     if (mesh.rows.isEmpty() || mesh.columns.isEmpty())

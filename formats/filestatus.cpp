@@ -1,0 +1,20 @@
+#include "formats/filestatus.h"
+
+#include <QCoreApplication>
+
+QString ReadReport::message() const
+{
+    switch (status) {
+    case Opened:
+        return QString();
+    case CannotOpen:
+        return QCoreApplication::translate("ReadReport", "The file could not be opened: %1").arg(detail);
+    case NotSvg:
+        return QCoreApplication::translate("ReadReport", "The file is not an SVG document: %1").arg(detail);
+    case Malformed:
+        return QCoreApplication::translate("ReadReport", "The file is malformed at line %1 (%2); what came before it was read.")
+            .arg(line)
+            .arg(detail);
+    }
+    return QString();
+}

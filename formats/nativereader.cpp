@@ -1,0 +1,363 @@
+#include "formats/nativereader.h"
+
+#include "formats/meshtext.h"
+#include "formats/svgimport.h"
+#include "formats/svgvalues.h"
+#include "geometry/diagnostic.h"
+#include "geometry/pathconvert.h"
+#include "geometry/pathdata.h"
+#include "model/imagestore.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+const int kDataPrefixLength = 22; // "data:image/png;base64,"
+
+QImage imageFromHref(const QString &href)
+{
+    QImage image;
+    image.loadFromData(QByteArray::fromBase64(href.mid(kDataPrefixLength).toLatin1()));
+    return image;
+}
+
+// The part of an image id after its first "_": the image's name.
+QString nameAfterUnderscore(const QString &id)
+{
+    const qsizetype at = id.indexOf(QLatin1Char('_'));
+    return at < 0 ? QString() : id.mid(at + 1);
+}
+
+bool isFinite(const SShape &shape)
+{
+    for (const auto &row : shape.matrix.m) {
+        for (float v : row) {
+            if (!std::isfinite(v))
+                return false;
+        }
+    }
+    for (const SPathNode &n : shape.nodes) {
+        if (!std::isfinite(n.x) || !std::isfinite(n.y))
+            return false;
+    }
+    return std::isfinite(shape.bounds.width()) && std::isfinite(shape.bounds.height());
+}
+
+// One load of a native file.
+class NativeReader {
+public:
+    NativeReader(SDocument &doc, QXmlStreamReader &xml) : doc(doc), xml(xml) {}
+
+    // Reads from the first layer `g` on; false when the file turned out not
+    // to be native, with the reader stopped at that element.
+    bool read()
+    {
+        double width = -1, height = -1;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = xml.name();
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (name == QLatin1String("svg")) {
+                width = realValue(attributes.value(QLatin1String("width")));
+                height = realValue(attributes.value(QLatin1String("height")));
+            } else if (name == QLatin1String("desc")) {
+                if (attributes.value(QLatin1String("Lumetra")) == QLatin1String("yes"))
+                    startNative(attributes, width, height);
+            } else if (!native) {
+                return false;
+            } else if (name == QLatin1String("g")) {
+                if (attributes.value(QLatin1String("id")).contains(QLatin1String("Layer")))
+                    readLayer(attributes);
+            } else {
+                writeDiagnostic(name.toString().toStdString() + "\n");
+            }
+        }
+        return true;
+    }
+
+    bool native = false;
+
+private:
+    void startNative(const QXmlStreamAttributes &attributes, double width, double height)
+    {
+        native = true;
+        doc.setCanvasSize(canvasExtent(width, 640), canvasExtent(height, 480));
+        const double step = realValue(attributes.value(QLatin1String("gridStep")));
+        if (step >= 1 && step < 200)
+            doc.gridStep = float(step);
+        doc.codePlatform = intValue(attributes.value(QLatin1String("codePlatform")));
+    }
+
+    void readLayer(const QXmlStreamAttributes &attributes)
+    {
+        SLayer *layer = doc.addLayer();
+        if (attributes.value(QLatin1String("visibility")) == QLatin1String("hidden"))
+            layer->visible = false;
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("g")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            SShape *shape = doc.newShape();
+            readShape(*shape);
+            shape->recentre();
+            if (isFinite(*shape))
+                layer->append(shape);
+        }
+    }
+
+    void readShape(SShape &shape)
+    {
+        while (xml.readNextStartElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("desc"))
+                readShapeAttributes(shape);
+            else if (name == QLatin1String("image"))
+                readShapeImage(shape);
+            else if (name == QLatin1String("path"))
+                readPath(shape);
+            else if (name == QLatin1String("defs"))
+                readDefinitions(shape);
+            if (xml.tokenType() == QXmlStreamReader::StartElement)
+                xml.skipCurrentElement();
+        }
+    }
+
+    void readShapeAttributes(SShape &shape)
+    {
+        const QXmlStreamAttributes a = xml.attributes();
+        auto text = [&a](const char *key) { return a.value(QLatin1String(key)); };
+        SStyle &s = shape.style;
+        shape.type = intValue(text("type"));
+        shape.basicType = intValue(text("basicInfo-basicType"));
+        shape.polygonSides = intValue(text("basicInfo-polygonSides"));
+        shape.starPoints = intValue(text("basicInfo-starPoints"));
+        s.fontPointSize = intValue(text("font-pointSize"));
+        s.fontWeight = intValue(text("font-weight"));
+        const int strokeStyle = intValue(text("strokeStyle"));
+        shape.roundedRectRadius = float(realValue(text("basicInfo-roundedRectRadius")));
+        s.shadowOffsetX = float(realValue(text("shadowOffsetX")));
+        s.shadowOffsetY = float(realValue(text("shadowOffsetY")));
+        s.shadowBlur = float(realValue(text("shadowBlur")));
+        s.shadowOpacity = float(realValue(text("shadowOpacity")));
+        shape.text = text("text").toString();
+        s.fontFamily = text("font-familyName").toString();
+        s.shadowEnabled = intValue(text("shadowEnabled")) != 0;
+        shape.matrix = parseMatrix(text("transform"));
+        if (a.hasAttribute(QLatin1String("groupID"))) {
+            std::shared_ptr<SGroup> &group = groups[intValue(text("groupID"))];
+            if (!group)
+                group = std::make_shared<SGroup>();
+            group->members.append(&shape);
+            shape.group = group;
+        }
+        if (a.hasAttribute(QLatin1String("locked")))
+            shape.locked = intValue(text("locked")) != 0;
+        applyStrokeStyle(s, strokeStyle);
+        if (shape.type == ShapeText)
+            shape.layoutText();
+        if (shape.type == ShapeMesh) {
+            shape.mesh = readMeshText(text("mesh").toString());
+            shape.nodes = shape.meshOutline();
+        }
+        shape.flag = text("flag").toString();
+    }
+
+    void readShapeImage(SShape &shape)
+    {
+        const QXmlStreamAttributes a = xml.attributes();
+        const QString id = a.value(QLatin1String("id")).toString();
+        if (!id.toLower().contains(QLatin1String("shapeimage")))
+            return;
+        const QImage image = imageFromHref(a.value(QLatin1String("xlink:href")).toString());
+        shape.setImage(ImageStore::instance().add(image, nameAfterUnderscore(id)));
+        shape.matrix = parseMatrix(a.value(QLatin1String("transform")));
+    }
+
+    void readPath(SShape &shape)
+    {
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringView id = a.value(QLatin1String("id"));
+        if (!id.isEmpty() && !id.toString().toLower().contains(QLatin1String("shapepath")))
+            return;
+        QPainterPath path;
+        parsePathData(a.value(QLatin1String("d")).toString(), path);
+        if (shape.type == ShapePath) {
+            shape.nodes = transformNodes(inverse(shape.matrix), fromPainterPath(path));
+        } else if (shape.type == ShapeLine && path.elementCount() == 2) {
+            const QPointF p1 = path.elementAt(0), p2 = path.elementAt(1);
+            shape.setLine({float(p1.x()), float(p1.y()), 0, 0}, {float(p2.x()), float(p2.y()), 0, 0});
+        }
+        readStyle(a.value(QLatin1String("style")).toString(), shape.style);
+    }
+
+    void readDefinitions(SShape &shape)
+    {
+        const SMatrix toLocal = inverse(shape.matrix);
+        auto local = [&toLocal](double x, double y) { return transform({float(x), float(y), 0, 0}, toLocal); };
+        while (xml.readNextStartElement()) {
+            const QStringView name = xml.name();
+            const QXmlStreamAttributes a = xml.attributes();
+            auto real = [&a](const char *key) { return realValue(a.value(QLatin1String(key))); };
+            const QStringView id = a.value(QLatin1String("id"));
+            // Marker paths carry definitions of their own, for their fill.
+            if (id.contains(QLatin1String("Marker"))) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            SPaint &paint = id.contains(QLatin1String("Stroke")) ? shape.style.stroke : shape.style.fill;
+            if (name == QLatin1String("linearGradient")) {
+                paint.kind = PaintLinear;
+                paint.start = local(real("x1"), real("y1"));
+                paint.end = local(real("x2"), real("y2"));
+                paint.stops = readStops();
+            } else if (name == QLatin1String("radialGradient")) {
+                paint.kind = PaintRadial;
+                paint.start = local(real("cx"), real("cy"));
+                paint.end = local(real("cx") + real("r"), real("cy"));
+                paint.focal = local(real("fx"), real("fy"));
+                paint.stops = readStops();
+            } else if (name == QLatin1String("pattern")) {
+                shape.style.fill.kind = PaintPattern;
+                shape.style.fill.patternImageId = readPattern();
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+
+    SArray<SColorStop> readStops()
+    {
+        SArray<SColorStop> stops;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("stop")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                QColor color(a.value(QLatin1String("stop-color")).toString());
+                color.setAlphaF(std::clamp(realValue(a.value(QLatin1String("stop-opacity"))), 0.0, 1.0));
+                stops.append({float(realValue(a.value(QLatin1String("offset")))), color});
+            }
+            xml.skipCurrentElement();
+        }
+        return stops;
+    }
+
+    int readPattern()
+    {
+        int id = -1;
+        while (xml.readNextStartElement()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString imageId = a.value(QLatin1String("id")).toString();
+            if (xml.name() == QLatin1String("image") && imageId.contains(QLatin1String("patternImage"))) {
+                id = ImageStore::instance().add(imageFromHref(a.value(QLatin1String("xlink:href")).toString()),
+                                                nameAfterUnderscore(imageId));
+            }
+            xml.skipCurrentElement();
+        }
+        return id;
+    }
+
+    SDocument &doc;
+    QXmlStreamReader &xml;
+    std::map<int, std::shared_ptr<SGroup>> groups; // group numbers of this file
+};
+
+// Removes the layers that hold no shapes, keeping one, and names the rest
+// by position.
+void dropEmptyLayers(SDocument &doc)
+{
+    SArray<SLayer *> kept;
+    for (SLayer *layer : doc.layers) {
+        if (!layer->shapes.isEmpty())
+            kept.append(layer);
+    }
+    if (kept.isEmpty() && !doc.layers.isEmpty())
+        kept.append(doc.layers.first());
+    doc.layers = kept;
+    doc.currentLayer = doc.layers.last();
+    doc.selectedLayers.clear();
+    doc.renumberLayers();
+}
+
+} // namespace
+
+void readStyle(const QString &text, SStyle &style)
+{
+    for (const QString &part : text.split(QLatin1Char(';'))) {
+        const QStringList pieces = part.split(QLatin1Char(':'));
+        if (pieces.size() < 2)
+            continue;
+        QString key = pieces[0], value = pieces[1];
+        key.remove(QLatin1Char(' '));
+        value.remove(QLatin1Char(' '));
+        auto setAlpha = [](SPaint &paint, double alpha) {
+            for (SColorStop &stop : paint.stops)
+                stop.color.setAlphaF(std::clamp(alpha, 0.0, 1.0));
+        };
+        auto setColor = [](SPaint &paint, const QColor &color) {
+            for (SColorStop &stop : paint.stops)
+                stop.color = color;
+        };
+        if (key == QLatin1String("stroke")) {
+            if (value == QLatin1String("none"))
+                style.stroke.enabled = false;
+            else
+                setColor(style.stroke, QColor(value));
+        } else if (key == QLatin1String("stroke-opacity")) {
+            setAlpha(style.stroke, realValue(value));
+        } else if (key == QLatin1String("stroke-width")) {
+            style.strokeWidth = float(realValue(value));
+        } else if (key == QLatin1String("stroke-linejoin")) {
+            style.joinStyle = value == QLatin1String("bevel") ? 0x40 : value == QLatin1String("round") ? 0x80 : 0;
+        } else if (key == QLatin1String("stroke-linecap")) {
+            style.capStyle = value == QLatin1String("square") ? 0x10 : value == QLatin1String("round") ? 0x20 : 0;
+        } else if (key == QLatin1String("fill")) {
+            if (value == QLatin1String("none"))
+                style.fill.enabled = false;
+            else if (value.startsWith(QLatin1Char('#')))
+                setColor(style.fill, QColor(value));
+        } else if (key == QLatin1String("fill-opacity")) {
+            setAlpha(style.fill, realValue(value));
+        }
+    }
+}
+
+ReadReport readDocumentData(SDocument &doc, const QByteArray &data, const QString &path)
+{
+    doc.path = path;
+    QXmlStreamReader xml(data);
+    NativeReader reader(doc, xml);
+    if (!reader.read())
+        return importPlainSvg(doc, data);
+
+    ReadReport report;
+    report.native = reader.native;
+    if (xml.hasError()) {
+        report.status = reader.native ? ReadReport::Malformed : ReadReport::NotSvg;
+        report.line = xml.lineNumber();
+        report.detail = xml.errorString();
+    } else if (!reader.native) {
+        // Only an svg element, or nothing at all: hand it to the import,
+        // which tells an empty drawing from something that is not SVG.
+        return importPlainSvg(doc, data);
+    }
+    if (reader.native)
+        dropEmptyLayers(doc);
+    return report;
+}
+
+ReadReport readDocument(SDocument &doc, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadReport report;
+        report.status = ReadReport::CannotOpen;
+        report.detail = file.errorString();
+        return report;
+    }
+    return readDocumentData(doc, file.readAll(), path);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "formats/filestatus.h"
+#include "model/document.h"
+
+#include <QString>
+
+class QXmlStreamReader;
+
+// Opens a file into a newly made document: the native format is rebuilt
+// from the editor's own attributes, and any other SVG is imported as plain
+// SVG. Reading is tolerant: missing attributes read as 0 or empty, unknown
+// elements are skipped, and malformed XML keeps what was read before the
+// fault. Layers left empty are removed (the last one stays) and the rest
+// renamed by position. The report says what happened.
+ReadReport readDocument(SDocument &doc, const QString &path);
+
+// The same from bytes already in memory; path is only stored.
+ReadReport readDocumentData(SDocument &doc, const QByteArray &data, const QString &path);
+
+// Applies a style attribute ("stroke:#323232;stroke-width:1;...") to a
+// style. Paint kinds and dashes are left alone.
+void readStyle(const QString &text, SStyle &style);

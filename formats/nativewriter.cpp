@@ -1,0 +1,397 @@
+#include "formats/nativewriter.h"
+
+#include "formats/meshtext.h"
+#include "formats/svgvalues.h"
+#include "geometry/pathconvert.h"
+#include "geometry/pathdata.h"
+#include "model/imagestore.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+
+const QString kPngPrefix = QStringLiteral("data:image/png;base64,");
+
+QString yesNo(bool v) { return v ? QStringLiteral("yes") : QStringLiteral("no"); }
+QString oneZero(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+QString real(double v) { return realText(v); }
+
+QPointF mapped(const SPoint &p, const SMatrix &m)
+{
+    const SPoint q = transform(p, m);
+    return {q.x, q.y};
+}
+
+// Fragments are written without formatting, each by a writer of its own.
+class Fragment {
+public:
+    Fragment() : writer(&text) {}
+    QXmlStreamWriter writer;
+    QString finish()
+    {
+        writer.writeEndDocument(); // which ends with a line break the fragment must not carry
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text;
+    }
+
+private:
+    QString text;
+};
+
+void writeStops(QXmlStreamWriter &w, const SPaint &paint)
+{
+    for (const SColorStop &stop : paint.stops) {
+        w.writeEmptyElement(QStringLiteral("stop"));
+        w.writeAttribute(QStringLiteral("offset"), real(stop.position));
+        w.writeAttribute(QStringLiteral("stop-color"), colorText(stop.color));
+        w.writeAttribute(QStringLiteral("stop-opacity"), real(stop.color.alpha() / 255.0));
+    }
+}
+
+QString joinName(int join)
+{
+    switch (join) {
+    case 0x40: return QStringLiteral("bevel");
+    case 0x80: return QStringLiteral("round");
+    default: return QStringLiteral("miter");
+    }
+}
+
+QString capName(int cap)
+{
+    switch (cap) {
+    case 0x10: return QStringLiteral("square");
+    case 0x00: return QStringLiteral("butt");
+    default: return QStringLiteral("round");
+    }
+}
+
+// The word in a paint definition's id for each paint kind.
+QString paintIdPrefix(int kind)
+{
+    switch (kind) {
+    case PaintLinear: return QStringLiteral("linearGradient");
+    case PaintRadial: return QStringLiteral("radialGradient");
+    default: return QStringLiteral("pattern");
+    }
+}
+
+// A paint's part of the style: a colour and opacity, or a reference to a
+// definition named prefix + role + N that goes into definitions.
+QString paintReference(const QString &key, SPaint &paint, const SShape &shape, const QString &role,
+                       QString &definitions)
+{
+    if (paint.kind == PaintSolid) {
+        const QColor c = paint.color();
+        return key + QLatin1Char(':') + colorText(c) + QLatin1Char(';') + key + QStringLiteral("-opacity:")
+            + real(c.alphaF()) + QLatin1Char(';');
+    }
+    if (paint.kind == PaintPattern) // the pattern is placed as painting places it
+        shape.brushForPaint(paint, &paint.paintMatrix);
+    const QString id = paintIdPrefix(paint.kind) + role + QString::number(shape.shapeNumber);
+    definitions += gradientDefinition(paint, shape.matrix, id);
+    return key + QStringLiteral(":url(#") + id + QStringLiteral(");");
+}
+
+// The style text of a shape with the given style. The fill's definitions
+// are named with fillRole: "Fill" for the shape, "Marker" for its markers,
+// whose fill is the stroke paint (so the two never share an id).
+QString styleFor(SShape &shape, SStyle &style, const QString &fillRole, QString &definitions)
+{
+    const bool mesh = shape.type == ShapeMesh;
+    QString text;
+    if (style.stroke.enabled && !mesh) {
+        text += paintReference(QStringLiteral("stroke"), style.stroke, shape, QStringLiteral("Stroke"), definitions);
+        text += QStringLiteral("stroke-width:") + real(style.strokeWidth) + QLatin1Char(';');
+        text += QStringLiteral("stroke-linejoin:") + joinName(style.joinStyle) + QLatin1Char(';');
+        text += QStringLiteral("stroke-miterlimit:") + real(style.miterLimit) + QLatin1Char(';');
+        text += QStringLiteral("stroke-linecap:") + capName(style.capStyle) + QLatin1Char(';');
+        if (!style.dash.isEmpty()) {
+            QStringList lengths;
+            for (float d : style.dash)
+                lengths << real(d * style.strokeWidth);
+            text += QStringLiteral("stroke-dasharray:") + lengths.join(QLatin1Char(',')) + QLatin1Char(';');
+        }
+    } else {
+        text += QStringLiteral("stroke:none;");
+    }
+    if (style.fill.enabled && !mesh && shape.type != ShapeImage) {
+        text += QStringLiteral("fill-rule:evenodd;");
+        text += paintReference(QStringLiteral("fill"), style.fill, shape, fillRole, definitions);
+    } else {
+        text += QStringLiteral("fill:none;");
+    }
+    if (mesh && fillRole == QLatin1String("Fill")) {
+        definitions += QStringLiteral("<clipPath id=\"clipPath%1\"><path d=\"%2\"/></clipPath>")
+                           .arg(shape.shapeNumber)
+                           .arg(writePathData(fromPainterPath(shape.outline())).toHtmlEscaped());
+    }
+    return text;
+}
+
+QString imageElement(const QString &id, const QString &x, const QString &y, const QString &width,
+                     const QString &height, const QImage &image, const QString &transform = QString(),
+                     const QString &clipPath = QString())
+{
+    Fragment f;
+    f.writer.writeEmptyElement(QStringLiteral("image"));
+    f.writer.writeAttribute(QStringLiteral("id"), id);
+    f.writer.writeAttribute(QStringLiteral("x"), x);
+    f.writer.writeAttribute(QStringLiteral("y"), y);
+    f.writer.writeAttribute(QStringLiteral("width"), width);
+    f.writer.writeAttribute(QStringLiteral("height"), height);
+    if (!transform.isEmpty())
+        f.writer.writeAttribute(QStringLiteral("transform"), transform);
+    f.writer.writeAttribute(QStringLiteral("xlink:href"), kPngPrefix + pngBase64(image));
+    if (!clipPath.isEmpty())
+        f.writer.writeAttribute(QStringLiteral("clip-path"), clipPath);
+    return f.finish();
+}
+
+// The formatted writer writes straight into buffer, and an element ended
+// without content is closed at once ("/>"): raw fragments appended to the
+// buffer then follow it on the same line, and the writer's next element
+// starts on a new one.
+void writePath(QXmlStreamWriter &w, QString &buffer, const QString &id, const QPainterPath &path,
+               const QString &style, const QString &definitions)
+{
+    w.writeStartElement(QStringLiteral("path"));
+    w.writeAttribute(QStringLiteral("id"), id);
+    w.writeAttribute(QStringLiteral("d"), writePathData(fromPainterPath(path)));
+    w.writeAttribute(QStringLiteral("style"), style);
+    w.writeEndElement();
+    if (!definitions.isEmpty())
+        buffer += QStringLiteral("<defs>") + definitions + QStringLiteral("</defs>");
+}
+
+void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
+{
+    const QString n = QString::number(shape.shapeNumber);
+    w.writeStartElement(QStringLiteral("g"));
+    w.writeAttribute(QStringLiteral("id"), QStringLiteral("Shape") + n);
+    shapeAttributes(shape, w);
+    buffer += shadowImageElement(shape) + shapeImageElement(shape) + meshImageElement(shape);
+
+    const QPainterPath outline = shape.outline();
+    QString definitions;
+    const QString style = styleText(shape, definitions);
+    writePath(w, buffer, QStringLiteral("shapePath") + n, outline, style, definitions);
+
+    const QPainterPath markers = shape.markerPath(outline);
+    if (markers.elementCount() > 0) {
+        SStyle markerStyle = shape.style;
+        markerStyle.fill = shape.style.stroke;
+        markerStyle.stroke.enabled = false;
+        QString markerDefinitions;
+        const QString text = styleFor(shape, markerStyle, QStringLiteral("Marker"), markerDefinitions);
+        writePath(w, buffer, QStringLiteral("markerPath") + n, markers, text, markerDefinitions);
+    }
+    w.writeEndElement();
+}
+
+} // namespace
+
+QString pngBase64(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.isNull())
+        image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &id)
+{
+    Fragment f;
+    QXmlStreamWriter &w = f.writer;
+    if (paint.kind == PaintLinear || paint.kind == PaintRadial) {
+        sortStops(paint);
+        const bool linear = paint.kind == PaintLinear;
+        w.writeStartElement(linear ? QStringLiteral("linearGradient") : QStringLiteral("radialGradient"));
+        w.writeAttribute(QStringLiteral("id"), id);
+        w.writeAttribute(QStringLiteral("gradientUnits"), QStringLiteral("userSpaceOnUse"));
+        const QPointF start = mapped(paint.start, matrix), end = mapped(paint.end, matrix);
+        if (linear) {
+            w.writeAttribute(QStringLiteral("x1"), real(start.x()));
+            w.writeAttribute(QStringLiteral("y1"), real(start.y()));
+            w.writeAttribute(QStringLiteral("x2"), real(end.x()));
+            w.writeAttribute(QStringLiteral("y2"), real(end.y()));
+        } else {
+            const QPointF focal = mapped(paint.focal, matrix);
+            w.writeAttribute(QStringLiteral("cx"), real(start.x()));
+            w.writeAttribute(QStringLiteral("cy"), real(start.y()));
+            w.writeAttribute(QStringLiteral("r"), real(QLineF(start, end).length()));
+            w.writeAttribute(QStringLiteral("fx"), real(focal.x()));
+            w.writeAttribute(QStringLiteral("fy"), real(focal.y()));
+        }
+        writeStops(w, paint);
+        w.writeEndElement();
+    } else if (paint.kind == PaintPattern) {
+        ImageStore &store = ImageStore::instance();
+        const QImage image = store.image(paint.patternImageId);
+        const QString width = QString::number(image.width()), height = QString::number(image.height());
+        w.writeStartElement(QStringLiteral("pattern"));
+        w.writeAttribute(QStringLiteral("id"), id);
+        w.writeAttribute(QStringLiteral("patternUnits"), QStringLiteral("userSpaceOnUse"));
+        w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("width"), width);
+        w.writeAttribute(QStringLiteral("height"), height);
+        w.writeAttribute(QStringLiteral("patternTransform"), matrixText(paint.paintMatrix));
+        w.writeEmptyElement(QStringLiteral("image"));
+        w.writeAttribute(QStringLiteral("id"), QStringLiteral("patternImage") + id + QLatin1Char('_')
+                                                   + store.name(paint.patternImageId));
+        w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("width"), width);
+        w.writeAttribute(QStringLiteral("height"), height);
+        w.writeAttribute(QStringLiteral("xlink:href"), kPngPrefix + pngBase64(image));
+        w.writeEndElement();
+    }
+    return f.finish();
+}
+
+QString styleText(SShape &shape, QString &definitions)
+{
+    return styleFor(shape, shape.style, QStringLiteral("Fill"), definitions);
+}
+
+void shapeAttributes(const SShape &shape, QXmlStreamWriter &w)
+{
+    const SStyle &s = shape.style;
+    w.writeStartElement(QStringLiteral("desc"));
+    auto attribute = [&w](const char *name, const QString &value) { w.writeAttribute(QLatin1String(name), value); };
+    auto integer = [&attribute](const char *name, int value) { attribute(name, QString::number(value)); };
+    integer("type", shape.type);
+    integer("basicInfo-basicType", shape.basicType);
+    attribute("basicInfo-roundedRectRadius", real(shape.roundedRectRadius));
+    integer("basicInfo-polygonSides", shape.polygonSides);
+    integer("basicInfo-starPoints", shape.starPoints);
+    attribute("text", shape.text);
+    attribute("font-familyName", s.fontFamily);
+    integer("font-pointSize", s.fontPointSize);
+    integer("font-weight", s.fontWeight);
+    integer("strokeStyle", s.strokeStyle);
+    integer("markerStart", s.markerStart);
+    integer("markerEnd", s.markerEnd);
+    attribute("shadowEnabled", oneZero(s.shadowEnabled));
+    attribute("shadowOffsetX", real(s.shadowOffsetX));
+    attribute("shadowOffsetY", real(s.shadowOffsetY));
+    attribute("shadowBlur", real(s.shadowBlur));
+    attribute("shadowOpacity", real(s.shadowOpacity));
+    attribute("transform", matrixText(shape.matrix));
+    if (shape.group)
+        integer("groupID", shape.group->id);
+    attribute("locked", oneZero(shape.locked));
+    attribute("mesh", writeMeshText(shape.mesh));
+    attribute("flag", shape.flag);
+    w.writeEndElement();
+}
+
+QString shadowImageElement(SShape &shape)
+{
+    if (!shape.style.shadowEnabled)
+        return QString();
+    if (shape.shadowImage.isNull())
+        shape.renderShadow();
+    const QImage &image = shape.shadowImage;
+    const QRectF box = shape.outlineBox();
+    const double margin = shape.shadowMargin;
+    // A coarse shadow (of a very large shape) still covers its size in
+    // document units.
+    const double scale = shape.shadowScale > 0 ? shape.shadowScale : 1;
+    return imageElement(QStringLiteral("shadowImage%1").arg(shape.shapeNumber),
+                        real(box.x() + shape.style.shadowOffsetX - margin),
+                        real(box.y() + shape.style.shadowOffsetY - margin),
+                        QString::number(std::lround(image.width() / scale)),
+                        QString::number(std::lround(image.height() / scale)), image);
+}
+
+QString shapeImageElement(const SShape &shape)
+{
+    if (shape.type != ShapeImage)
+        return QString();
+    ImageStore &store = ImageStore::instance();
+    const QImage image = store.image(shape.imageId);
+    return imageElement(QStringLiteral("shapeImage%1_%2").arg(shape.shapeNumber).arg(store.name(shape.imageId)),
+                        real(shape.bounds.x()), real(shape.bounds.y()), QString::number(image.width()),
+                        QString::number(image.height()), image, matrixText(shape.matrix));
+}
+
+QString meshImageElement(const SShape &shape)
+{
+    if (shape.type != ShapeMesh)
+        return QString();
+    const QRectF box = shape.outlineBox();
+    const double scale = shape.meshScale > 0 ? shape.meshScale : 1;
+    return imageElement(QStringLiteral("meshImage%1").arg(shape.shapeNumber), real(box.x() - shape.meshMargin),
+                        real(box.y() - shape.meshMargin), real(shape.meshImage.width() / scale),
+                        real(shape.meshImage.height() / scale), shape.meshImage, QString(),
+                        QStringLiteral("url(#clipPath%1)").arg(shape.shapeNumber));
+}
+
+QString documentText(SDocument &doc)
+{
+    QString buffer;
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("svg"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
+    w.writeAttribute(QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
+    w.writeAttribute(QStringLiteral("width"), real(doc.width));
+    w.writeAttribute(QStringLiteral("height"), real(doc.height));
+
+    w.writeEmptyElement(QStringLiteral("desc"));
+    w.writeAttribute(QStringLiteral("Lumetra"), QStringLiteral("yes"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("2.9"));
+    w.writeAttribute(QStringLiteral("gridStep"), real(doc.gridStep));
+    w.writeAttribute(QStringLiteral("showGrid"), yesNo(doc.showGrid));
+    w.writeAttribute(QStringLiteral("snapToGrid"), yesNo(doc.snapToGrid));
+    w.writeAttribute(QStringLiteral("codePlatform"), QString::number(doc.codePlatform));
+
+    for (const SLayer *layer : doc.layers) {
+        for (SShape *shape : layer->shapes) {
+            if (shape->group)
+                shape->group->id = -1;
+        }
+    }
+    int shapeCount = 0, groupCount = 0;
+    for (int i = 0; i < doc.layers.count; ++i) {
+        const SLayer *layer = doc.layers[i];
+        w.writeStartElement(QStringLiteral("g"));
+        w.writeAttribute(QStringLiteral("id"), QStringLiteral("Layer%1").arg(i));
+        if (!layer->visible)
+            w.writeAttribute(QStringLiteral("visibility"), QStringLiteral("hidden"));
+        for (SShape *shape : layer->shapes) {
+            shape->shapeNumber = ++shapeCount;
+            if (shape->group && shape->group->id < 0)
+                shape->group->id = groupCount++;
+            writeShape(w, buffer, *shape);
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return buffer;
+}
+
+WriteReport writeDocument(SDocument &doc, const QString &path)
+{
+    const QByteArray bytes = documentText(doc).toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return {false, file.errorString()};
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return {false, file.errorString()};
+    doc.path = path;
+    doc.modified = false;
+    return {};
+}

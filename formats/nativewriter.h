@@ -1,0 +1,41 @@
+#pragma once
+
+#include "formats/filestatus.h"
+#include "model/document.h"
+
+#include <QImage>
+#include <QString>
+
+class QXmlStreamWriter;
+
+// The native file: SVG 1.1 that any viewer shows, with the editor's own
+// model in `desc` elements and ids. Geometry is written in document
+// coordinates; each shape's local frame comes back from its `transform`.
+
+// Writes the file atomically: the previous file is replaced only once the
+// new one is complete. On success the document takes the path and is no
+// longer modified; on failure it keeps both and the report says why.
+WriteReport writeDocument(SDocument &doc, const QString &path);
+
+// The file's whole text. Numbers the shapes from 1 and the groups from 0
+// in writing order, and sorts gradient stops, as saving does.
+QString documentText(SDocument &doc);
+
+// The style attribute of a shape; the paint and clip-path definitions it
+// refers to are appended to definitions.
+QString styleText(SShape &shape, QString &definitions);
+
+// The shape's `desc` element.
+void shapeAttributes(const SShape &shape, QXmlStreamWriter &writer);
+
+// The raster elements of a shape, or empty text where they do not apply.
+QString shadowImageElement(SShape &shape);
+QString shapeImageElement(const SShape &shape);
+QString meshImageElement(const SShape &shape);
+
+// A linear, radial or pattern definition (paint kinds 1, 2, 3) with the
+// given id; gradient stops are sorted first.
+QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &id);
+
+// The image as PNG, as one line of Base64.
+QString pngBase64(const QImage &image);

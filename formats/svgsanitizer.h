@@ -1,0 +1,17 @@
+#pragma once
+
+#include "formats/filestatus.h"
+
+#include <QByteArray>
+
+// Prepares SVG from another program for Qt's renderer: the XML is read and
+// written again, which keeps what came before a fault in malformed XML,
+// drops the DTD (entities were expanded within the reader's limits), caps
+// the nesting depth the renderer recurses through, and removes references
+// from images to anything but data: URLs, so opening a file never reads
+// other files. The report is Opened, NotSvg (no svg root element) or
+// Malformed (with the line).
+QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report);
+
+// Deeper nesting than this ends reading, as malformed XML does.
+constexpr int kMaxSvgDepth = 256;

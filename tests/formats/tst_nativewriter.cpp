@@ -1,0 +1,237 @@
+// The native file as the writer makes it: the exact text of a small
+// document, and the rules for ids, groups, styles and definitions.
+#include "formats/nativewriter.h"
+#include "support/sampledocument.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The lines of the file that hold `needle`.
+QStringList linesWith(const QString &text, const QString &needle)
+{
+    QStringList found;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(needle))
+            found << line.trimmed();
+    }
+    return found;
+}
+
+QString styleOf(SShape &shape)
+{
+    QString definitions;
+    return ::styleText(shape, definitions);
+}
+
+} // namespace
+
+class TestNativeWriter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void workedExample();
+    void emptyDocument();
+    void idsAndGroupsFollowWritingOrder();
+    void styleText_data();
+    void styleText();
+    void radialGradientInDocumentUnits();
+    void markerPathFollowsTheShapePath();
+    void savingIsAtomic();
+};
+
+void TestNativeWriter::workedExample()
+{
+    SDocument doc;
+    doc.setCanvasSize(640, 480);
+    SShape *rect = doc.currentLayer->addRect(QRectF(10, 20, 100, 50));
+    rect->style.fill.kind = PaintLinear;
+    rect->setShadowEnabled(true);
+    const QString expected = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n"
+        "<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"640\" height=\"480\">\n"
+        "    <desc Lumetra=\"yes\" version=\"2.9\" gridStep=\"20\" showGrid=\"no\" snapToGrid=\"no\" codePlatform=\"0\"/>\n"
+        "    <g id=\"Layer0\">\n"
+        "        <g id=\"Shape1\">\n"
+        "            <desc type=\"0\" basicInfo-basicType=\"1\" basicInfo-roundedRectRadius=\"12\" "
+        "basicInfo-polygonSides=\"6\" basicInfo-starPoints=\"5\" text=\"\" font-familyName=\"\" font-pointSize=\"20\" "
+        "font-weight=\"-1\" strokeStyle=\"0\" markerStart=\"0\" markerEnd=\"0\" shadowEnabled=\"1\" shadowOffsetX=\"0\" "
+        "shadowOffsetY=\"2\" shadowBlur=\"4\" shadowOpacity=\"160\" transform=\"matrix(1,0,0,1,60,45)\" locked=\"0\" "
+        "mesh=\"\" flag=\"\"/>"
+        "<image id=\"shadowImage1\" x=\"-18\" y=\"-6\" width=\"156\" height=\"106\" xlink:href=\"data:image/png;base64,PNG\"/>\n"
+        "            <path id=\"shapePath1\" d=\"M10,20 L110,20 L110,70 L10,70 L10,20 Z\" "
+        "style=\"stroke:#323232;stroke-opacity:1;stroke-width:1;stroke-linejoin:miter;stroke-miterlimit:2;"
+        "stroke-linecap:round;fill-rule:evenodd;fill:url(#linearGradientFill1);\"/>"
+        "<defs><linearGradient id=\"linearGradientFill1\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" y1=\"45\" "
+        "x2=\"110\" y2=\"45\"><stop offset=\"0\" stop-color=\"#969696\" stop-opacity=\"0.784314\"/>"
+        "<stop offset=\"1\" stop-color=\"#ffffff\" stop-opacity=\"1\"/></linearGradient></defs>\n"
+        "        </g>\n"
+        "    </g>\n"
+        "</svg>\n");
+    const QString written = documentText(doc);
+    QCOMPARE(withoutRasters(written), expected);
+    // The shadow raster really is there.
+    QVERIFY(written.indexOf(QStringLiteral("base64,iVBOR")) > 0);
+}
+
+void TestNativeWriter::emptyDocument()
+{
+    SDocument doc;
+    doc.setCanvasSize(100, 50);
+    const QString text = documentText(doc);
+    QVERIFY(text.endsWith(QStringLiteral("codePlatform=\"0\"/>\n    <g id=\"Layer0\"/>\n</svg>\n")));
+}
+
+void TestNativeWriter::idsAndGroupsFollowWritingOrder()
+{
+    SDocument doc;
+    doc.setCanvasSize(100, 100);
+    SShape *a = doc.currentLayer->addRect(QRectF(0, 0, 5, 5));
+    SShape *b = doc.currentLayer->addRect(QRectF(0, 0, 5, 5));
+    SLayer *top = doc.addLayer();
+    top->visible = false;
+    SShape *c = top->addRect(QRectF(0, 0, 5, 5));
+    SShape *d = top->addRect(QRectF(0, 0, 5, 5));
+    // Groups are numbered by their first member in writing order.
+    auto later = std::make_shared<SGroup>(), earlier = std::make_shared<SGroup>();
+    later->id = 7;
+    for (auto [shape, group] : {std::pair{b, earlier}, std::pair{d, earlier}, std::pair{c, later}})
+        shape->group = group;
+    const QString text = documentText(doc);
+    QCOMPARE(linesWith(text, QStringLiteral("<g id=\"Layer")),
+             (QStringList{"<g id=\"Layer0\">", "<g id=\"Layer1\" visibility=\"hidden\">"}));
+    QCOMPARE(linesWith(text, QStringLiteral("<g id=\"Shape")).size(), 4);
+    QVERIFY(text.contains(QStringLiteral("<g id=\"Shape4\">")));
+    QCOMPARE(a->shapeNumber, 1);
+    QCOMPARE(d->shapeNumber, 4);
+    QCOMPARE(earlier->id, 0);
+    QCOMPARE(later->id, 1);
+    QVERIFY(!linesWith(text, QStringLiteral("id=\"shapePath1\"")).isEmpty());
+    QVERIFY(!text.contains(QStringLiteral("groupID=\"7\"")));
+}
+
+void TestNativeWriter::styleText_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("no stroke, no fill") << 0 << "stroke:none;fill:none;";
+    QTest::newRow("dash of style 6 at width 2")
+        << 1
+        << "stroke:#323232;stroke-opacity:1;stroke-width:2;stroke-linejoin:miter;stroke-miterlimit:2;"
+           "stroke-linecap:round;stroke-dasharray:6,4;fill-rule:evenodd;fill:#969696;fill-opacity:0.784314;";
+    QTest::newRow("image: no fill") << 2 << "stroke:#323232;stroke-opacity:1;stroke-width:1;stroke-linejoin:miter;"
+                                            "stroke-miterlimit:2;stroke-linecap:round;fill:none;";
+    QTest::newRow("mesh: neither") << 3 << "stroke:none;fill:none;";
+    QTest::newRow("bevel joins, square caps")
+        << 4
+        << "stroke:#323232;stroke-opacity:1;stroke-width:1;stroke-linejoin:bevel;stroke-miterlimit:2;"
+           "stroke-linecap:square;fill:none;";
+}
+
+void TestNativeWriter::styleText()
+{
+    QFETCH(int, setup);
+    QFETCH(QString, style);
+    SDocument doc;
+    SShape *shape = doc.currentLayer->addRect(QRectF(0, 0, 10, 10));
+    switch (setup) {
+    case 0:
+        shape->style.stroke.enabled = shape->style.fill.enabled = false;
+        break;
+    case 1:
+        shape->style.strokeWidth = 2;
+        applyStrokeStyle(shape->style, 6);
+        break;
+    case 2:
+        shape->type = ShapeImage;
+        break;
+    case 3:
+        shape->type = ShapeMesh;
+        break;
+    case 4:
+        shape->style.joinStyle = 0x40;
+        shape->style.capStyle = 0x10;
+        shape->style.fill.enabled = false;
+        break;
+    }
+    QCOMPARE(styleOf(*shape), style);
+}
+
+void TestNativeWriter::radialGradientInDocumentUnits()
+{
+    SDocument doc;
+    SShape *shape = doc.currentLayer->addRect(QRectF(0, 0, 20, 10));
+    shape->style.fill.kind = PaintRadial;
+    shape->style.fill.focal = {1, 2, 0, 0};
+    shape->matrix.m[0][0] = shape->matrix.m[1][1] = 2; // scaled about its centre (10, 5)
+    QString definitions;
+    ::styleText(*shape, definitions);
+    // Local start (-10, 0) and end (10, 0): centre (-10)*2 + 10 = -10, radius 40.
+    QVERIFY2(definitions.contains(QStringLiteral("cx=\"-10\" cy=\"5\" r=\"40\" fx=\"12\" fy=\"9\"")),
+             qPrintable(definitions));
+}
+
+void TestNativeWriter::markerPathFollowsTheShapePath()
+{
+    SDocument doc;
+    doc.setCanvasSize(100, 100);
+    SShape *line = doc.currentLayer->addLine({0, 0, 0, 0}, {50, 50, 0, 0});
+    applyStrokeStyle(line->style, 1);
+    line->style.stroke.kind = PaintLinear;
+    const QString text = documentText(doc);
+    const QStringList lines = linesWith(text, QStringLiteral("<path"));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith(QStringLiteral("<path id=\"shapePath1\"")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("<path id=\"markerPath1\"")));
+    // The marker is filled with the stroke paint, under an id of its own.
+    QVERIFY2(lines[1].contains(QStringLiteral("stroke:none;fill-rule:evenodd;fill:url(#linearGradientMarker1);")),
+             qPrintable(lines[1]));
+    QCOMPARE(text.count(QStringLiteral("id=\"linearGradientStroke1\"")), 1);
+}
+
+void TestNativeWriter::savingIsAtomic()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("art.svg"));
+    SDocument doc;
+    doc.setCanvasSize(100, 100);
+    doc.currentLayer->addRect(QRectF(0, 0, 10, 10));
+    doc.modified = true;
+    QVERIFY(writeDocument(doc, path).ok);
+    QCOMPARE(doc.path, path);
+    QVERIFY(!doc.modified);
+
+    // A folder that cannot take the new file leaves the old one as it was,
+    // and the document keeps its path and its changes.
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    doc.currentLayer->addEllipse(QRectF(0, 0, 10, 10));
+    doc.modified = true;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool rootIgnoresPermissions = QFileInfo(dir.path()).isWritable();
+    const WriteReport failed = writeDocument(doc, path);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!rootIgnoresPermissions) {
+        QVERIFY(!failed.ok);
+        QVERIFY(!failed.error.isEmpty());
+        QVERIFY(doc.modified);
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), old);
+    }
+
+    // A path in a folder that does not exist fails the same way.
+    doc.modified = true;
+    doc.path = path;
+    const WriteReport missing = writeDocument(doc, dir.filePath(QStringLiteral("no/such/folder/art.svg")));
+    QVERIFY(!missing.ok);
+    QCOMPARE(doc.path, path);
+    QVERIFY(doc.modified);
+}
+
+QTEST_MAIN(TestNativeWriter)
+#include "tst_nativewriter.moc"
