@@ -2,12 +2,14 @@
 
 #include "formats/meshtext.h"
 #include "formats/svgimport.h"
+#include "formats/svgsanitizer.h"
 #include "formats/svgvalues.h"
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 #include "model/imagestore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -326,27 +328,31 @@ void readStyle(const QString &text, SStyle &style)
     }
 }
 
-ReadReport readDocumentData(SDocument &doc, const QByteArray &data, const QString &path)
+ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
 {
     doc.path = path;
+    QByteArray data = bytes;
+    const qint64 badLine = repairUtf8(data);
+
     QXmlStreamReader xml(data);
     NativeReader reader(doc, xml);
-    if (!reader.read())
-        return importPlainSvg(doc, data);
-
-    ReadReport report;
-    report.native = reader.native;
-    if (xml.hasError()) {
-        report.status = reader.native ? ReadReport::Malformed : ReadReport::NotSvg;
-        report.line = xml.lineNumber();
-        report.detail = xml.errorString();
-    } else if (!reader.native) {
-        // Only an svg element, or nothing at all: hand it to the import,
-        // which tells an empty drawing from something that is not SVG.
-        return importPlainSvg(doc, data);
-    }
-    if (reader.native)
+    // The import tells an empty drawing, a malformed one and something
+    // that is not SVG at all apart.
+    ReadReport report = reader.read() && reader.native ? ReadReport() : importPlainSvg(doc, data);
+    if (reader.native) {
+        report.native = true;
+        if (xml.hasError()) {
+            report.status = ReadReport::Malformed;
+            report.line = xml.lineNumber();
+            report.detail = xml.errorString();
+        }
         dropEmptyLayers(doc);
+    }
+    if (badLine > 0 && report.status == ReadReport::Opened) {
+        report.status = ReadReport::Malformed;
+        report.line = badLine;
+        report.detail = QCoreApplication::translate("ReadReport", "bytes that are not UTF-8 were replaced");
+    }
     return report;
 }
 

@@ -113,16 +113,37 @@ void SSvgCollectorEngine::updateState(const QPaintEngineState &state)
         pen = state.pen();
 }
 
+namespace {
+
+// The same outline, or the same but for the side that closes a polygon (a
+// polyline is filled as a polygon and stroked open).
+bool sameOutline(const QPainterPath &a, const QPainterPath &b)
+{
+    if (a == b)
+        return true;
+    const QPainterPath &longer = a.elementCount() > b.elementCount() ? a : b;
+    const QPainterPath &shorter = &longer == &a ? b : a;
+    const int n = shorter.elementCount();
+    if (longer.elementCount() != n + 1 || n == 0 || QPointF(longer.elementAt(n)) != QPointF(longer.elementAt(0)))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (QPointF(longer.elementAt(i)) != QPointF(shorter.elementAt(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void SSvgCollectorEngine::drawPath(const QPainterPath &path)
 {
     // Qt's renderer draws an element's fill first, with no pen, and then,
-    // when it has a stroke, the same outline again with the pen and no
-    // brush.
+    // only when it has a stroke, the same outline again with the pen and no
+    // brush. Elements that are only stroked come as a single draw.
     const QTransform T = painter()->worldTransform();
     const double opacity = painter()->opacity();
-    const bool strokeOfLast = lastShape && pen.style() != Qt::NoPen && brush.style() == Qt::NoBrush
-        && path == lastPath && T == lastTransform;
-    if (strokeOfLast) {
+    const bool stroked = pen.style() != Qt::NoPen;
+    if (lastShape && stroked && brush.style() == Qt::NoBrush && T == lastTransform && sameOutline(path, lastPath)) {
         const QTransform A = T * toQt(inverse(lastShape->matrix));
         strokeFromPen(pen, A, path.boundingRect(), lastShape->style);
         fade(lastShape->style.stroke, opacity);
@@ -135,8 +156,9 @@ void SSvgCollectorEngine::drawPath(const QPainterPath &path)
     const QTransform A = T * toQt(inverse(shape->matrix));
     shape->style.fill = paintFromBrush(brush, A, path.boundingRect());
     fade(shape->style.fill, opacity);
-    shape->style.stroke.enabled = false; // until its stroke draw comes
-    lastShape = shape;
+    strokeFromPen(pen, A, path.boundingRect(), shape->style);
+    fade(shape->style.stroke, opacity);
+    lastShape = stroked ? nullptr : shape;
     lastPath = path;
     lastTransform = T;
 }

@@ -6,6 +6,30 @@
 
 namespace {
 
+// Whether the XML declaration names an encoding other than UTF-8.
+bool declaresOtherEncoding(const QByteArray &data)
+{
+    if (!data.startsWith("<?xml"))
+        return false;
+    const QByteArray declaration = data.left(data.indexOf("?>")).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    return at >= 0 && !declaration.mid(at).contains("utf-8") && !declaration.mid(at).contains("utf8");
+}
+
+// The length of the valid UTF-8 sequence at p, or 0.
+int utf8SequenceLength(const uchar *p, const uchar *end)
+{
+    const uchar c = p[0];
+    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || end - p < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 // An image may only refer to data it carries itself.
 bool isExternalReference(QStringView element, const QXmlStreamAttribute &attribute)
 {
@@ -15,6 +39,25 @@ bool isExternalReference(QStringView element, const QXmlStreamAttribute &attribu
 }
 
 } // namespace
+
+qint64 repairUtf8(QByteArray &data)
+{
+    if (declaresOtherEncoding(data))
+        return 0;
+    const uchar *begin = reinterpret_cast<const uchar *>(data.constData()), *end = begin + data.size();
+    qint64 line = 1;
+    for (const uchar *p = begin; p < end;) {
+        const int length = utf8SequenceLength(p, end);
+        if (length == 0) {
+            data = QString::fromUtf8(data).toUtf8(); // bad bytes become U+FFFD
+            return line;
+        }
+        if (*p == '\n')
+            ++line;
+        p += length;
+    }
+    return 0;
+}
 
 QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
 {
@@ -71,7 +114,7 @@ QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
         }
     }
     if (reader.hasError()) {
-        if (!sawRoot) {
+        if (!sawRoot && !data.trimmed().startsWith('<')) {
             report.status = ReadReport::NotSvg;
             report.detail = reader.errorString();
             return QByteArray();

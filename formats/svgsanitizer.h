@@ -13,5 +13,11 @@
 // Malformed (with the line).
 QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report);
 
+// Makes text that is meant to be UTF-8 valid, replacing bytes that are not
+// UTF-8 so that a single bad byte does not lose the whole file. Returns the
+// line of the first bad byte, or 0 when there was none (or the file names
+// another encoding, which the XML reader then decodes itself).
+qint64 repairUtf8(QByteArray &data);
+
 // Deeper nesting than this ends reading, as malformed XML does.
 constexpr int kMaxSvgDepth = 256;

@@ -1,4 +1,7 @@
 // lumetra-cli as a script sees it: exit codes, standard output and errors.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +41,24 @@ void TestCli::run_data()
         << QByteArray("M0,0 L5,5 \n") << QByteArray("unsupported");
     QTest::newRow("missing file") << QStringList{"pathdata", "normalize", "no-such-file.txt"} << QByteArray() << 2
                                   << QByteArray() << QByteArray("cannot read no-such-file.txt");
+
+    const QByteArray plain("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+                           "<rect x=\"1\" y=\"2\" width=\"10\" height=\"5\" fill=\"#ff0000\"/></svg>");
+    QTest::newRow("convert") << QStringList{"convert", "input.txt", "-o", "out.svg"} << plain << 0 << QByteArray()
+                             << QByteArray();
+    QTest::newRow("convert without -o") << QStringList{"convert", "input.txt"} << plain << 1 << QByteArray()
+                                        << QByteArray("usage:");
+    QTest::newRow("convert what is not SVG") << QStringList{"convert", "input.txt", "-o", "out.svg"}
+                                             << QByteArray("just text") << 2 << QByteArray() << QByteArray("not an SVG");
+    QTest::newRow("convert a malformed file")
+        << QStringList{"convert", "input.txt", "-o", "out.svg"} << plain.left(60) << 2 << QByteArray()
+        << QByteArray("malformed at line 1");
+    QTest::newRow("convert to a folder that does not exist")
+        << QStringList{"convert", "input.txt", "-o", "no/such/folder/out.svg"} << plain << 3 << QByteArray()
+        << QByteArray("cannot write");
+    QTest::newRow("info") << QStringList{"info", "input.txt"} << plain << 0 << QByteArray() << QByteArray();
+    QTest::newRow("info of a missing file") << QStringList{"info", "missing.svg"} << plain << 2 << QByteArray()
+                                            << QByteArray("could not be opened");
 }
 
 void TestCli::run()
@@ -65,6 +86,31 @@ void TestCli::run()
     QVERIFY2(stdErr.contains(errPart), stdErr.constData());
     if (exitCode == 0)
         QVERIFY2(stdErr.isEmpty(), stdErr.constData());
+
+    const QString outputPath = dir.filePath(QStringLiteral("out.svg"));
+    if (args.value(0) == QLatin1String("convert")) {
+        // Written only on success, and then a native file of the drawing.
+        QFile converted(outputPath);
+        QCOMPARE(converted.exists(), exitCode == 0);
+        if (exitCode == 0) {
+            QVERIFY(converted.open(QIODevice::ReadOnly));
+            const QByteArray text = converted.readAll();
+            QVERIFY(text.contains("<desc Lumetra=\"yes\""));
+            QVERIFY(text.contains("d=\"M1,2 L11,2 L11,7 L1,7 L1,2 Z\""));
+        }
+        converted.remove();
+    }
+    if (args.value(0) == QLatin1String("info") && exitCode == 0) {
+        const QJsonObject info = QJsonDocument::fromJson(stdOut).object();
+        QCOMPARE(info.value(QStringLiteral("width")).toDouble(), 40.0);
+        const QJsonArray layers = info.value(QStringLiteral("layers")).toArray();
+        QCOMPARE(layers.size(), 1);
+        const QJsonObject shape = layers[0].toObject().value(QStringLiteral("shapes")).toArray()[0].toObject();
+        QCOMPARE(shape.value(QStringLiteral("kind")).toString(), QStringLiteral("path"));
+        QCOMPARE(shape.value(QStringLiteral("fill")).toObject().value(QStringLiteral("color")).toString(),
+                 QStringLiteral("#ffff0000"));
+        QCOMPARE(shape.value(QStringLiteral("bounds")).toArray(), (QJsonArray{1, 2, 10, 5}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
