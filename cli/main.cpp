@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -19,14 +20,18 @@ void printHelp()
     for (const CliCommand *command : commands)
         std::cout << "  lumetra-cli " << command->usage << '\n';
     std::cout << "  lumetra-cli --help | --version\n\n"
+                 "--verbose anywhere shows the core's diagnostic lines on standard error.\n"
                  "exit codes: 0 done, 1 usage, 2 unreadable or malformed input, 3 cannot write output\n";
 }
 
-// Core diagnostics would mix with results written on standard output.
+// Core diagnostics would mix with results written on standard output, so
+// they go to standard error, and only when asked for.
 void diagnosticToStandardError(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
+
+void dropDiagnostic(std::string_view) {}
 
 // Qt's own notes about its set-up (no runtime folder, no screen) are not
 // the user's concern; its critical messages still reach standard error.
@@ -45,8 +50,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(qtMessages);
     QGuiApplication app(argc, argv);
-    setDiagnosticSink(diagnosticToStandardError);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto verbose = std::find(args.begin(), args.end(), "--verbose");
+    setDiagnosticSink(verbose != args.end() ? diagnosticToStandardError : dropDiagnostic);
+    if (verbose != args.end())
+        args.erase(verbose);
     if (args.empty()) {
         printHelp();
         return ExitUsage;

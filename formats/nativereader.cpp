@@ -70,13 +70,15 @@ public:
             } else if (name == QLatin1String("desc")) {
                 if (attributes.value(QLatin1String("Lumetra")) == QLatin1String("yes"))
                     startNative(attributes, width, height);
-            } else if (!native) {
-                return false;
             } else if (name == QLatin1String("g")) {
+                if (!native)
+                    return false;
                 if (attributes.value(QLatin1String("id")).contains(QLatin1String("Layer")))
                     readLayer(attributes);
             } else {
                 writeDiagnostic(name.toString().toStdString() + "\n");
+                if (!native)
+                    return false;
             }
         }
         return true;
