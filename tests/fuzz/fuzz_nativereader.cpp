@@ -4,7 +4,6 @@
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
 #include "fuzzapp.h"
-#include "geometry/diagnostic.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -33,13 +32,6 @@ void checkFinite(const SDocument &doc)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    ensureGuiApplication();
-    setDiagnosticSink([](std::string_view) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,17 +2,9 @@
 // layer, and no file other than the input is ever read.
 #include "formats/svgimport.h"
 #include "fuzzapp.h"
-#include "geometry/diagnostic.h"
 
 #include <cmath>
 #include <cstdlib>
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    ensureGuiApplication();
-    setDiagnosticSink([](std::string_view) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "geometry/diagnostic.h"
+
 #include <QGuiApplication>
 
 // Reading documents lays out text and decodes images, which needs a GUI
-// application; fuzz targets make one on the offscreen platform.
+// application: a fuzz target that includes this header (once, it defines
+// the target's start-up) gets one on the offscreen platform, and no
+// diagnostic lines.
 inline void ensureGuiApplication()
 {
     static int argc = 1;
@@ -15,4 +19,11 @@ inline void ensureGuiApplication()
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         static QGuiApplication app(argc, argv);
     }
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    ensureGuiApplication();
+    setDiagnosticSink([](std::string_view) {});
+    return 0;
 }
