@@ -82,8 +82,11 @@ CurveSet readMeshText(const QString &text)
     const QStringList parts = decoded.split(QStringLiteral("Mesh:"), Qt::SkipEmptyParts);
     for (int part = 0; part < std::min<qsizetype>(parts.size(), 2); ++part) {
         SArray<SContour> &lines = part == 0 ? mesh.rows : mesh.columns;
-        for (const QString &path : parts[part].split(QStringLiteral("Path:"), Qt::SkipEmptyParts))
-            lines.append(readContour(path));
+        for (const QString &path : parts[part].split(QStringLiteral("Path:"), Qt::SkipEmptyParts)) {
+            SContour line = readContour(path);
+            if (!line.isEmpty()) // a line without a readable curve is no line
+                lines.append(std::move(line));
+        }
     }
     return mesh;
 }

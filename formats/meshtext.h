@@ -15,5 +15,6 @@
 QString writeMeshText(const CurveSet &mesh);
 
 // The rows and columns of a mesh text, mesh flag set. Curves with fewer than
-// 36 fields are skipped; numbers that cannot be read are 0.
+// 36 fields are skipped, and so are lines left without a curve; numbers that
+// cannot be read are 0.
 CurveSet readMeshText(const QString &text);

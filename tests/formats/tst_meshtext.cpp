@@ -82,7 +82,7 @@ void TestMeshText::brokenTexts_data()
     auto encoded = [](const char *plain) { return QStringLiteral("abcdefgh") + QString::fromLatin1(QByteArray(plain).toBase64()); };
     QTest::newRow("empty") << QString() << 0 << 0;
     QTest::newRow("not base64") << QStringLiteral("abcdefgh%%%%") << 0 << 0;
-    QTest::newRow("short curve skipped") << encoded("Mesh:Path:Curve:1,2,3,Mesh:Path:") << 1 << 0;
+    QTest::newRow("short curve skipped, and its line") << encoded("Mesh:Path:Curve:1,2,3,Mesh:Path:") << 0 << 0;
     QTest::newRow("numbers that are not numbers read as 0")
         << encoded("Mesh:Path:Curve:x,nan,inf,1e999,0,0,0,0,1,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,1,")
         << 1 << 1;
