@@ -34,7 +34,7 @@ NodeListPoint nearestPoint(const NodeList &nodes, const SPoint &point)
     walkNodes(nodes, [&](const NodeStep &step) {
         if (step.kind == NodeStep::Move)
             return;
-        const SegmentPoint hit = closestPointOnSegment(step.segment, point);
+        const SegmentPoint hit = closestPointOnSegment(pieceSegment(nodes, step), point);
         if (hit.distanceSquared < bestDistance) {
             bestDistance = hit.distanceSquared;
             best = {hit.point, step.from, hit.t, step.kind == NodeStep::Curve};

@@ -20,15 +20,14 @@
 using NodeList = SArray<SPathNode>;
 
 // One step of reading a node list: a move that starts a subpath, or a piece
-// drawn from the on-curve node `from` to the end point `to`, as a segment. A
-// piece's own nodes are those after `from` up to `to` (one for a line, three
-// for a curve).
+// drawn from the on-curve node `from` to the end point `to`. A piece's own
+// nodes are those after `from` up to `to` (one for a line, three for a
+// curve).
 struct NodeStep {
     enum Kind { Move, Line, Curve };
     Kind kind = Move;
     int from = -1;
     int to = -1;
-    SSegment segment; // lines and curves only
 };
 
 // Calls visit(const NodeStep &) for every step in order; the one reading of
@@ -40,17 +39,25 @@ void walkNodes(const NodeList &nodes, Visit &&visit)
     for (int i = 0; i < nodes.count; ++i) {
         const int kind = nodes[i].kind;
         if (i == 0 || kind == NodeMove) {
-            visit(NodeStep{NodeStep::Move, i, i, {}});
+            visit(NodeStep{NodeStep::Move, i, i});
             current = i;
         } else if (kind == NodeControl && i + 2 < nodes.count) {
-            visit(NodeStep{NodeStep::Curve, current, i + 2, {{nodes[current], nodes[i], nodes[i + 1], nodes[i + 2]}}});
+            visit(NodeStep{NodeStep::Curve, current, i + 2});
             current = i + 2;
             i += 2;
         } else {
-            visit(NodeStep{NodeStep::Line, current, i, straightSegment(nodes[current], nodes[i])});
+            visit(NodeStep{NodeStep::Line, current, i});
             current = i;
         }
     }
+}
+
+// The piece of a line or curve step as a segment (a line is a straight one).
+inline SSegment pieceSegment(const NodeList &nodes, const NodeStep &step)
+{
+    if (step.kind == NodeStep::Curve)
+        return {{nodes[step.from], nodes[step.from + 1], nodes[step.from + 2], nodes[step.to]}};
+    return straightSegment(nodes[step.from], nodes[step.to]);
 }
 
 // Every node's position mapped through M; kinds and colours are kept.

@@ -36,16 +36,15 @@ QPainterPath toPainterPath(const NodeList &nodes)
 {
     QPainterPath path;
     walkNodes(nodes, [&](const NodeStep &step) {
-        const SSegment &s = step.segment;
         switch (step.kind) {
         case NodeStep::Move:
             path.moveTo(toQt(nodes[step.from]));
             break;
         case NodeStep::Line:
-            path.lineTo(toQt(s.p[3]));
+            path.lineTo(toQt(nodes[step.to]));
             break;
         case NodeStep::Curve:
-            path.cubicTo(toQt(s.p[1]), toQt(s.p[2]), toQt(s.p[3]));
+            path.cubicTo(toQt(nodes[step.from + 1]), toQt(nodes[step.from + 2]), toQt(nodes[step.to]));
             break;
         }
     });
@@ -105,7 +104,7 @@ CurveSet toCurveSet(const NodeList &nodes)
         if (step.kind == NodeStep::Move)
             finishContour(set.contours, contour);
         else
-            contour.append(step.segment);
+            contour.append(pieceSegment(nodes, step));
     });
     finishContour(set.contours, contour);
     return set;

@@ -7,38 +7,46 @@
 
 namespace {
 
-void appendPoint(std::string &out, const SPathNode &n)
+// Writes x "," y " " at out.
+char *writePoint(char *out, const SPathNode &n)
 {
-    char text[2 * kRealTextSize + 2];
-    char *end = writeReal(text, n.x);
-    *end++ = ',';
-    end = writeReal(end, n.y);
-    *end++ = ' ';
-    out.append(text, size_t(end - text));
+    out = writeReal(out, n.x);
+    *out++ = ',';
+    out = writeReal(out, n.y);
+    *out++ = ' ';
+    return out;
 }
+
+// The most one step writes: a letter and three points.
+constexpr size_t kMaxStepText = 1 + 3 * (2 * kRealTextSize + 2);
 
 } // namespace
 
 QString writePathData(const NodeList &nodes)
 {
-    std::string out;
-    out.reserve(size_t(nodes.count) * 20 + 1);
+    std::string out(size_t(nodes.count) * 20 + kMaxStepText + 1, '\0');
+    char *at = out.data();
     int lastStart = 0;
     walkNodes(nodes, [&](const NodeStep &step) {
+        if (size_t(at - out.data()) + kMaxStepText > out.size()) {
+            const size_t used = size_t(at - out.data());
+            out.resize(out.size() * 2);
+            at = out.data() + used;
+        }
         switch (step.kind) {
         case NodeStep::Move:
             lastStart = step.from;
-            out += 'M';
-            appendPoint(out, nodes[step.from]);
+            *at++ = 'M';
+            at = writePoint(at, nodes[step.from]);
             break;
         case NodeStep::Line:
-            out += 'L';
-            appendPoint(out, nodes[step.to]);
+            *at++ = 'L';
+            at = writePoint(at, nodes[step.to]);
             break;
         case NodeStep::Curve:
-            out += 'C';
+            *at++ = 'C';
             for (int i = step.from + 1; i <= step.to; ++i)
-                appendPoint(out, nodes[i]);
+                at = writePoint(at, nodes[i]);
             break;
         }
     });
@@ -46,8 +54,8 @@ QString writePathData(const NodeList &nodes)
     // subpath back to its own start, so a list whose last subpath ends
     // elsewhere gets no "Z": it would come back with an extra side.
     if (isClosed(nodes) && (nodes.count < 2 || isNear(position(nodes[lastStart]), position(nodes.last()))))
-        out += 'Z';
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+        *at++ = 'Z';
+    return QString::fromLatin1(out.data(), qsizetype(at - out.data()));
 }
 
 namespace {

@@ -34,7 +34,7 @@ MarkerFrame frameAt(const NodeList &nodes, bool atStart, float width)
     SPoint d = position(atStart ? nodes[1] : nodes[nodes.count - 2]) - frame.anchor;
     normalize(d);
     const SPoint target = frame.anchor + d * (10 * width);
-    frame.u = closestPointOnSegment((atStart ? first : last).segment, target).point - frame.anchor;
+    frame.u = closestPointOnSegment(pieceSegment(nodes, atStart ? first : last), target).point - frame.anchor;
     normalize(frame.u);
     return frame;
 }

@@ -32,7 +32,7 @@ QList<QPointF> samples(const NodeList &nodes)
         if (step.kind == NodeStep::Move)
             return;
         for (int i = 0; i <= 8; ++i) {
-            const SPoint p = evaluate(step.segment, i / 8.0f);
+            const SPoint p = evaluate(pieceSegment(nodes, step), i / 8.0f);
             points.append({p.x, p.y});
         }
     });

@@ -227,7 +227,7 @@ void TestCurveFit::pencilCircleBecomesFewCurves()
         if (step.kind == NodeStep::Move)
             return;
         for (int i = 0; i <= 10; ++i) {
-            const SPoint p = evaluate(step.segment, i / 10.0f);
+            const SPoint p = evaluate(pieceSegment(nodes, step), i / 10.0f);
             QVERIFY(std::fabs(length(p - SPoint{100, 100}) - 80) < 4);
         }
     });
