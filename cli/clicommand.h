@@ -43,5 +43,6 @@ bool optionValue(CliArgs args, size_t &i, std::string &value);
 
 // The commands, each defined in its own file.
 extern const CliCommand convertCommand;
+extern const CliCommand exportCommand;
 extern const CliCommand infoCommand;
 extern const CliCommand pathDataCommand;

@@ -63,6 +63,9 @@ public:
     // Wheel zoom about a widget point, keeping the document point under it.
     void zoomAt(const QPointF &point, float delta);
     void drawGrid(QPainter &painter) const;
+    // The page (crisp), the grid, the optional clip to the page, then every
+    // visible layer bottom to top, in document coordinates (painting.cpp).
+    void paint(QPainter &painter, const PaintOptions &options);
 
     SArray<SLayer *> layers; // bottom first
     SLayer *backgroundLayer = nullptr;

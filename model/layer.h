@@ -2,6 +2,7 @@
 
 #include "geometry/array.h"
 #include "model/iobj.h"
+#include "model/paintoptions.h"
 #include "model/shape.h"
 
 #include <QPainterPath>
@@ -64,6 +65,9 @@ public:
     // click inside it does not pick it and a marquee across it does.
     SArray<SShape *> shapesInRect(const QRectF &rect) const;
     GuideLists guideCandidates() const;
+
+    // Paints the shapes bottom to top (painting.cpp).
+    void paint(QPainter &painter, const PaintOptions &options);
 
     // A new layer of this document with a copy of every shape; copies of
     // grouped shapes form groups of their own.

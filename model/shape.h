@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QPainter;
 class SLayer;
 
 enum ShapeType { ShapePath = 0, ShapeLine = 1, ShapeText = 2, ShapeImage = 3, ShapeMesh = 4 };
@@ -80,6 +81,17 @@ public:
     void renderShadow();
     // Drops both cached rasters; painting renders them again when needed.
     void invalidateCaches();
+
+    // --- Painting (painting.cpp), in document coordinates ---
+
+    // Shadow, fill, stroke (as an area) and markers; an image with its
+    // pixels and pen; a mesh from its raster.
+    void paint(QPainter &painter);
+    // The outline alone with the painter's pen and brush (wireframe and
+    // selection); a mesh adds its grid lines.
+    void paintOutline(QPainter &painter) const;
+    // The stroke as an area to fill; empty without a stroke.
+    QPainterPath strokeAreaPath() const;
 
     QRectF bounds;
     NodeList nodes;

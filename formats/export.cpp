@@ -1,0 +1,126 @@
+#include "formats/export.h"
+
+#include "geometry/pathconvert.h"
+#include "geometry/pathdata.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Export", text); }
+
+void paintLayers(QPainter &painter, SDocument &doc)
+{
+    const PaintOptions options;
+    for (SLayer *layer : doc.layers) {
+        if (layer->visible)
+            layer->paint(painter, options);
+    }
+}
+
+void paintBackground(QPainter &painter, SDocument &doc)
+{
+    if (doc.backgroundLayer)
+        doc.backgroundLayer->paint(painter, PaintOptions());
+}
+
+// The selection bottom first: by layer, then by place in the layer.
+SArray<SShape *> bottomFirst(const SArray<SShape *> &shapes)
+{
+    SArray<SShape *> sorted = shapes;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SShape *a, const SShape *b) {
+        const int la = a->layer ? a->layer->index : -1, lb = b->layer ? b->layer->index : -1;
+        return la != lb ? la < lb : a->indexInLayer < b->indexInLayer;
+    });
+    return sorted;
+}
+
+WriteReport exportPdf(SDocument &doc, const ExportRequest &request)
+{
+    QSaveFile file(request.path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, file.errorString()};
+    {
+        // At 72 dots per inch one device unit is one point, so the page is
+        // the canvas at `scale` points per document unit.
+        QPdfWriter pdf(&file);
+        pdf.setResolution(72);
+        pdf.setPageSize(QPageSize(QSizeF(doc.width * request.scale, doc.height * request.scale), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&pdf);
+        if (!painter.isActive())
+            return {false, tr("the PDF could not be started")};
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(request.scale, request.scale);
+        paintLayers(painter, doc);
+    }
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
+}
+
+} // namespace
+
+WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
+{
+    const QString suffix = request.path.right(4).toLower();
+    if (suffix.endsWith(QLatin1String("pdf")))
+        return exportPdf(doc, request);
+
+    const bool jpeg = suffix.endsWith(QLatin1String("jpg")) || suffix == QLatin1String("jpeg");
+    const QByteArray format = QFileInfo(request.path).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(jpeg ? QByteArray("jpg") : format))
+        return {false, tr("images cannot be written as \"%1\"").arg(QFileInfo(request.path).suffix())};
+
+    const double width = std::round(request.scale * doc.width), height = std::round(request.scale * doc.height);
+    if (!(width >= 1 && height >= 1 && width * height <= 1e9))
+        return {false, tr("an image of %1 x %2 pixels is too large").arg(width).arg(height)};
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {false, tr("an image of %1 x %2 pixels is too large").arg(width).arg(height)};
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(request.scale, request.scale);
+        if (jpeg || request.scope == ExportCanvas)
+            paintBackground(painter, doc);
+        if (request.scope == ExportSelection) {
+            for (SShape *shape : bottomFirst(request.shapes))
+                shape->paint(painter);
+        } else {
+            paintLayers(painter, doc);
+        }
+    }
+
+    QSaveFile file(request.path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, file.errorString()};
+    QImageWriter writer(&file, jpeg ? QByteArray("jpg") : format);
+    if (jpeg)
+        writer.setQuality(95);
+    if (!writer.write(image))
+        return {false, writer.errorString()};
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
+}
+
+QString copyText(const SArray<SShape *> &shapes)
+{
+    if (shapes.count > 1)
+        return QStringLiteral("Lumetra Objects");
+    if (shapes.count == 1)
+        return writePathData(fromPainterPath(shapes.first()->outline()));
+    return QString();
+}
