@@ -19,6 +19,6 @@ work="$build/corpus/$target"
 mkdir -p "$work"
 cp -n "$seeds"/* "$work"/ 2>/dev/null || true
 cd "$build"
-export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 exec "./tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "$work"

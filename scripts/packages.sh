@@ -4,14 +4,15 @@
 # Building the editor, the command-line tool, the tests and the benchmarks.
 BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
     libbenchmark-dev
 )
 
-# Running the tests: a virtual display for widget tests, the fonts text
-# layout is measured with, and locale sources for the locale test. The
+# Running the tests: a virtual display (with software OpenGL) for widget
+# tests, the fonts text layout is measured with, locale sources for the
+# locale test, and another SVG renderer to check exports against. The
 # sanitizer runtimes come with g++.
-TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales)
+TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin)
 
 # Fuzzing with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

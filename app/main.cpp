@@ -1,0 +1,28 @@
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "canvas/docrender.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvard Studio"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("halvardstudio.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumetra"));
+    AwesomeApplication app(argc, argv);
+    app.setStyleSheet(QStringLiteral(
+        "QLabel{ font: 12px \"Segoe UI\", \"Arial\"; }                        "
+        "QPushButton{ font: 12px \"Segoe UI\", \"Arial\";}                        "
+        "QCheckBox{ font: 12px \"Segoe UI\", \"Arial\"; }                        "
+        "QDoubleSpinBox{ font: 12px \"Segoe UI\", \"Arial\"; }                        "
+        "QSpinBox{ font: 12px \"Segoe UI\", \"Arial\"; }                        "
+        "QGroupBox{ font: 12px \"Segoe UI\", \"Arial\"; }"));
+    MainWindow window;
+    app.setMainWindow(&window);
+    std::fputs(argv[0], stdout);
+    std::fflush(stdout);
+    for (int i = 1; i < argc; ++i)
+        window.canvas()->startupFiles.append(QString::fromLocal8Bit(argv[i]));
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,565 @@
+#include "app/mainwindow.h"
+
+#include "app/about.h"
+#include "app/windowpanels.h"
+#include "canvas/controller.h"
+#include "canvas/docrender.h"
+#include "formats/export.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+MainWindow *theWindow = nullptr;
+
+const char *const kVersion = "2.9";
+constexpr int kStoredRecentFiles = 10;
+constexpr int kMaxDroppedFiles = 32;
+
+} // namespace
+
+MainWindow *MainWindow::instance()
+{
+    return theWindow;
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), quitApplication([] { QCoreApplication::quit(); })
+{
+    theWindow = this;
+    setupUi(this);
+    setWindowTitle(QCoreApplication::applicationName());
+    actionQuit->setVisible(false);
+    actionQuit->setEnabled(false);
+    actionShow_Hide_Code_Panel->setVisible(false);
+    actionShow_Hide_Code_Panel->setEnabled(false);
+    setAcceptDrops(true);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    qApp->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(centralwidget);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs = new DocumentTab(centralwidget);
+    canvasWidget = new SDocRender(centralwidget);
+    layout->addWidget(tabs);
+    layout->addWidget(canvasWidget, 1);
+
+    panels = new WindowPanels(this, tabs);
+    controller = std::make_unique<CanvasController>(this, panels);
+    tabs->setController(controller.get());
+    tabs->setHost(this);
+    canvasWidget->setController(controller.get());
+    canvasWidget->setCommandReceiver(this);
+    connect(canvasWidget, &SDocRender::openFileRequested, this, [this](const QString &path) { openFile(path); });
+    canvasWidget->setUseOpenGL(false);
+
+    createActions();
+    createMenus();
+    about = new UIAbout(this);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, panels, &WindowPanels::clipDataChanged);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    if (theWindow == this)
+        theWindow = nullptr;
+}
+
+void MainWindow::createActions()
+{
+    for (QAction *action : {actionNew, actionOpen, actionSave, actionSave_As})
+        connect(action, SIGNAL(triggered()), this, SLOT(menuCommand()));
+    connect(actionClose, SIGNAL(triggered()), this, SLOT(close()));
+    connect(actionDocument_Setup, SIGNAL(triggered()), this, SLOT(documentSetup()));
+    connect(actionImport_Image, SIGNAL(triggered()), this, SLOT(importImage()));
+    connect(actionExport, SIGNAL(triggered()), this, SLOT(exportImage()));
+    connect(actionQuit, SIGNAL(triggered()), this, SLOT(toQuit()));
+    connect(actionActual_Size, SIGNAL(triggered()), this, SLOT(actualSize()));
+    connect(actionSmart_Guides, SIGNAL(triggered(bool)), this, SLOT(smartGuides(bool)));
+    connect(actionClip_to_Canvas, SIGNAL(toggled(bool)), this, SLOT(clipToCanvas(bool)));
+    connect(actionWire_Frame, SIGNAL(triggered(bool)), this, SLOT(wireFrame(bool)));
+    connect(actionOpenGL, SIGNAL(triggered(bool)), this, SLOT(enableGL(bool)));
+    connect(actionShow_Hide_Color_Panel, SIGNAL(triggered()), this, SLOT(toogleColorDlg()));
+    connect(actionShow_Hide_Layer_Panel, SIGNAL(triggered()), this, SLOT(toogleLayerDlg()));
+    connect(actionShow_Hide_Code_Panel, SIGNAL(triggered()), this, SLOT(toogleCodeDlg()));
+    connect(actionAbout, SIGNAL(triggered()), this, SLOT(showAbout()));
+    actionSmart_Guides->setChecked(true);
+    // The setup dialog arrives with the panels.
+    actionDocument_Setup->setEnabled(false);
+}
+
+void MainWindow::createMenus()
+{
+    buildCommandMenu(menuEdit, QStringLiteral("edit"));
+    buildCommandMenu(menuModify, QStringLiteral("modify"));
+    buildCommandMenu(menuArrange, QStringLiteral("arrange"));
+    addRecent(QString());
+}
+
+void MainWindow::buildCommandMenu(QMenu *menu, const QString &name)
+{
+    auto addCommand = [this](QMenu *into, const MenuItem &item) {
+        auto *action = new QAction(item.text, this);
+        action->setData(item.id);
+        action->setShortcut(QKeySequence(item.shortcut));
+        connect(action, SIGNAL(triggered()), this, SLOT(command()));
+        into->addAction(action);
+        commandActions.insert(item.id, action);
+    };
+    for (const MenuItem &item : menuItems(name)) {
+        if (!item.subItems.isEmpty()) {
+            QMenu *sub = menu->addMenu(item.text);
+            for (const MenuItem &entry : item.subItems) {
+                if (entry.id == CmdSeparator)
+                    sub->addSeparator();
+                else
+                    addCommand(sub, entry);
+            }
+        } else if (item.id == CmdSeparator) {
+            menu->addSeparator();
+        } else {
+            addCommand(menu, item);
+        }
+    }
+}
+
+void MainWindow::setEnabledCommands(const QList<int> &ids)
+{
+    for (QAction *action : commandActions)
+        action->setEnabled(false);
+    for (int id : ids) {
+        if (QAction *action = commandActions.value(id))
+            action->setEnabled(true);
+    }
+}
+
+// --- Files ---
+
+void MainWindow::showProblem(const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this, Qt::Sheet);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void MainWindow::openFile(const QString &path, bool remember)
+{
+    const ReadReport report = controller->openDocument(path);
+    if (!report.ok())
+        showProblem(tr("Open"), tr("%1 could not be opened as it is.").arg(QFileInfo(path).fileName()) + QLatin1Char('\n')
+                                    + report.message());
+    if (remember && report.status != ReadReport::CannotOpen && report.status != ReadReport::NotSvg)
+        addRecent(path);
+}
+
+QString MainWindow::startDirectory() const
+{
+    const QString dir = QSettings().value(QStringLiteral("recentDir")).toString();
+    return !dir.isEmpty() && QDir(dir).exists() ? dir : QString();
+}
+
+void MainWindow::rememberDirectory(const QString &path)
+{
+    QSettings().setValue(QStringLiteral("recentDir"), path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+void MainWindow::newDocument() {}
+
+void MainWindow::open()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open SVG File"), startDirectory(), tr("Image Files (*.svg)"));
+    if (path.isEmpty())
+        return;
+    rememberDirectory(path);
+    openFile(path);
+}
+
+bool MainWindow::close()
+{
+    SDocument *doc = controller->currentDocument();
+    TabButton *tab = tabs->tabOf(doc);
+    if (!tab) {
+        quitReview = false;
+        return false;
+    }
+    tab->requestClose();
+    return true;
+}
+
+bool MainWindow::save()
+{
+    SDocument *doc = controller->currentDocument();
+    if (!doc)
+        return false;
+    if (doc->path.isEmpty())
+        return saveAs();
+    const WriteReport report = controller->saveDocument(doc, doc->path);
+    if (!report.ok)
+        showProblem(tr("Save"), tr("%1 could not be saved: %2").arg(doc->displayName(), report.error));
+    return report.ok;
+}
+
+bool MainWindow::saveAs()
+{
+    SDocument *doc = controller->currentDocument();
+    if (!doc)
+        return false;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save SVG File"),
+                                                      startDirectory() + QStringLiteral("/untitled.svg"),
+                                                      tr("Images (*.svg)"));
+    if (path.isEmpty())
+        return false;
+    rememberDirectory(path);
+    const WriteReport report = controller->saveDocument(doc, path);
+    if (!report.ok) {
+        showProblem(tr("Save"), tr("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), report.error));
+        return false;
+    }
+    addRecent(path);
+    return true;
+}
+
+bool MainWindow::saveDocument(SDocument *doc)
+{
+    // The tab's own document, which need not be the one on show.
+    controller->activateDocument(doc);
+    return save();
+}
+
+void MainWindow::tabClosed()
+{
+    if (!quitReview)
+        return;
+    if (controller->documents().empty())
+        quitApplication();
+    else
+        close();
+}
+
+void MainWindow::documentSetup() {}
+
+void MainWindow::importImage()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import Image"), QDir::homePath(),
+                                                      tr("Image Files (*.png *.jpg *.jpeg)"));
+    if (!path.isEmpty() && !controller->placeImageFile(path))
+        showProblem(tr("Import Image"), tr("%1 is not an image Lumetra can read.").arg(QFileInfo(path).fileName()));
+}
+
+void MainWindow::exportImage()
+{
+    SDocument *doc = controller->currentDocument();
+    if (!doc)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), startDirectory() + QStringLiteral("/untitled.png"),
+                                                      tr("Images (*.png *.jpg *.pdf)"));
+    if (path.isEmpty())
+        return;
+    ExportRequest request;
+    request.path = path;
+    const WriteReport report = exportDocument(*doc, request);
+    if (!report.ok)
+        showProblem(tr("Export"), tr("%1 could not be written: %2").arg(QFileInfo(path).fileName(), report.error));
+}
+
+void MainWindow::convertToMesh() {}
+
+void MainWindow::actualSize()
+{
+    runCommand(CmdActualSize);
+}
+
+void MainWindow::enableGL(bool on)
+{
+    canvasWidget->setUseOpenGL(on);
+}
+
+void MainWindow::wireFrame(bool on)
+{
+    controller->setWireframe(on);
+}
+
+void MainWindow::clipToCanvas(bool on)
+{
+    controller->setClipToCanvas(on);
+}
+
+void MainWindow::smartGuides(bool on)
+{
+    controller->setSmartGuides(on);
+}
+
+void MainWindow::toogleColorDlg() {}
+
+void MainWindow::toogleLayerDlg() {}
+
+void MainWindow::toogleCodeDlg() {}
+
+void MainWindow::menuCommand()
+{
+    QObject *from = sender();
+    if (from == actionNew)
+        controller->newDocument(640, 480);
+    else if (from == actionOpen)
+        open();
+    else if (from == actionSave)
+        save();
+    else if (from == actionSave_As)
+        saveAs();
+}
+
+void MainWindow::command()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (action)
+        runCommand(action->data().toInt());
+}
+
+void MainWindow::runCommand(int id)
+{
+    controller->execute(id);
+}
+
+// --- Recent files ---
+
+void MainWindow::addRecentList(const QString &path)
+{
+    recentFiles.removeAll(path);
+    if (!path.isEmpty() && QFile::exists(path))
+        recentFiles.prepend(path);
+}
+
+void MainWindow::addRecent(const QString &path)
+{
+    addRecentList(path);
+    auto *menu = new QMenu(tr("Open Recent"), this);
+    for (const QString &file : recentFiles) {
+        QAction *entry = menu->addAction(QFileInfo(file).fileName());
+        entry->setData(file);
+        connect(entry, SIGNAL(triggered()), this, SLOT(recentFileClicked()));
+    }
+    menu->addSeparator();
+    connect(menu->addAction(tr("Clear Menu")), SIGNAL(triggered()), this, SLOT(clearRecentClicked()));
+    if (QMenu *old = actionOpen_Recent->menu())
+        old->deleteLater();
+    actionOpen_Recent->setMenu(menu);
+}
+
+void MainWindow::recentFileClicked()
+{
+    if (const auto *action = qobject_cast<QAction *>(sender()))
+        openFile(action->data().toString());
+}
+
+void MainWindow::clearRecentClicked()
+{
+    recentFiles.clear();
+    addRecent(QString());
+}
+
+void MainWindow::showAbout()
+{
+    about->exec();
+}
+
+// --- Settings ---
+
+void MainWindow::applySettings()
+{
+    QSettings settings;
+    actionSmart_Guides->setChecked(true);
+    if (settings.contains(QStringLiteral("appVersion"))) {
+        const bool gl = settings.value(QStringLiteral("enableGL"), false).toBool();
+        if (gl) {
+            actionOpenGL->setChecked(true);
+            enableGL(true);
+        }
+        const bool guides = settings.value(QStringLiteral("smartGuides"), true).toBool();
+        actionSmart_Guides->setChecked(guides);
+        controller->setSmartGuides(guides);
+        const bool clip = settings.value(QStringLiteral("clipToCanvas"), false).toBool();
+        actionClip_to_Canvas->setChecked(clip);
+        controller->setClipToCanvas(clip);
+    }
+    const int count = settings.beginReadArray(QStringLiteral("recentsFiles"));
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        addRecentList(settings.value(QStringLiteral("filePath")).toString());
+    }
+    settings.endArray();
+    std::reverse(recentFiles.begin(), recentFiles.end());
+    addRecent(QString());
+}
+
+void MainWindow::storeSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("appVersion"), QString::fromLatin1(kVersion));
+    settings.setValue(QStringLiteral("clipToCanvas"), actionClip_to_Canvas->isChecked());
+    settings.setValue(QStringLiteral("enableGL"), canvasWidget->useOpenGL());
+    settings.setValue(QStringLiteral("smartGuides"), controller->smartGuides());
+    settings.remove(QStringLiteral("recentsFiles"));
+    settings.beginWriteArray(QStringLiteral("recentsFiles"));
+    for (int i = 0; i < std::min<int>(int(recentFiles.size()), kStoredRecentFiles); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("filePath"), recentFiles[i]);
+    }
+    settings.endArray();
+}
+
+// --- Quitting ---
+
+void MainWindow::toQuit()
+{
+    storeSettings();
+    int modified = 0;
+    for (const auto &doc : controller->documents())
+        modified += doc->modified;
+    const int open = int(controller->documents().size());
+    if (modified == 0) {
+        quitApplication();
+        return;
+    }
+    if (modified == 1 && open == 1) {
+        quitReview = true;
+        close();
+        return;
+    }
+    delete quitBox;
+    quitBox = new QMessageBox(QMessageBox::Warning, tr("Save"),
+                              QString::number(modified) + QStringLiteral(" documents is modified."),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this, Qt::Sheet);
+    quitBox->setDefaultButton(QMessageBox::Yes);
+    quitBox->setEscapeButton(QMessageBox::Cancel);
+    quitBox->setWindowModality(Qt::WindowModal);
+    quitBox->button(QMessageBox::Yes)->setText(tr("Review Changes..."));
+    quitBox->button(QMessageBox::No)->setText(tr("Discard All"));
+    connect(quitBox, SIGNAL(finished(int)), this, SLOT(finishClose(int)));
+    quitBox->open();
+}
+
+void MainWindow::finishClose(int result)
+{
+    if (result == QMessageBox::Yes) {
+        quitReview = true;
+        close();
+    } else if (result == QMessageBox::No) {
+        quitApplication();
+    } else if (result == QMessageBox::Cancel) {
+        quitReview = false;
+    }
+}
+
+void MainWindow::checkToQuit()
+{
+    if (controller->documents().empty())
+        quitApplication();
+}
+
+// --- Events ---
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    toQuit();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The stored settings are taken once, at the first resize (the one
+    // showing the window): applied again later they would undo what the
+    // user switched since.
+    if (!settingsApplied) {
+        settingsApplied = true;
+        applySettings();
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        runCommand(CmdDelete);
+        break;
+    case Qt::Key_Left:
+        runCommand(CmdNudgeLeft);
+        break;
+    case Qt::Key_Right:
+        runCommand(CmdNudgeRight);
+        break;
+    case Qt::Key_Up:
+        runCommand(CmdNudgeUp);
+        break;
+    case Qt::Key_Down:
+        runCommand(CmdNudgeDown);
+        break;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    openDroppedFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void MainWindow::openDroppedFiles(const QList<QUrl> &dropped)
+{
+    const QList<QUrl> urls = dropped.mid(0, kMaxDroppedFiles);
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        const QString lower = path.toLower();
+        if (lower.endsWith(QLatin1String(".svg"))) {
+            openFile(path);
+        } else if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"))
+                   || lower.endsWith(QLatin1String(".png"))) {
+            if (!controller->placeImageFile(path))
+                showProblem(tr("Import Image"), tr("%1 is not an image Lumetra can read.").arg(QFileInfo(path).fileName()));
+        }
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Quit && watched == qApp) {
+        toQuit();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,232 @@
+// Documents and the view.
+#include "canvas/controller.h"
+
+#include "formats/nativereader.h"
+#include "formats/nativewriter.h"
+#include "model/imagestore.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+NullUITool noPanels;
+
+// A document of a new tab; it stays the size of a canvas the user picks.
+constexpr double kNewWidth = 640, kNewHeight = 480;
+
+// Images are named by their path, in Base32, so a name never holds the "_"
+// that ends an image id's prefix in files.
+QString base32Name(const QString &path)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    const QByteArray bytes = path.toLocal8Bit();
+    QString name;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (uchar byte : bytes) {
+        buffer = (buffer << 8) | byte;
+        bits += 8;
+        while (bits >= 5) {
+            name += QLatin1Char(alphabet[(buffer >> (bits - 5)) & 31]);
+            bits -= 5;
+        }
+    }
+    if (bits > 0)
+        name += QLatin1Char(alphabet[(buffer << (5 - bits)) & 31]);
+    return name;
+}
+
+} // namespace
+
+CanvasController::CanvasController(SRender *render, SUITool *panels)
+    : renderer(render), panels(panels ? panels : &noPanels)
+{
+}
+
+CanvasController::~CanvasController() = default;
+
+void CanvasController::setRender(SRender *render)
+{
+    renderer = render;
+}
+
+void CanvasController::setPanels(SUITool *tool)
+{
+    panels = tool ? tool : &noPanels;
+}
+
+void CanvasController::documentSwitched()
+{
+    selected.clear();
+    panels->layersChanged();
+    panels->documentsChanged();
+    panels->selectionChanged({});
+    if (renderer)
+        renderer->redraw();
+}
+
+SDocument *CanvasController::newDocument(double width, double height)
+{
+    auto doc = std::make_unique<SDocument>();
+    doc->setCanvasSize(width, height);
+    current = doc.get();
+    openDocuments.push_back(std::move(doc));
+    if (renderer)
+        actualSize(renderer->widgetRect().size());
+    documentSwitched();
+    return current;
+}
+
+ReadReport CanvasController::openDocument(const QString &path)
+{
+    auto doc = std::make_unique<SDocument>();
+    const ReadReport report = readDocument(*doc, path);
+    if (report.status == ReadReport::CannotOpen || report.status == ReadReport::NotSvg)
+        return report;
+    // A blank current document (a new tab never drawn in) gives its place
+    // to the file; it is replaced rather than filled, so its undo history
+    // cannot reach into the file's model.
+    auto place = std::find_if(openDocuments.begin(), openDocuments.end(),
+                              [this](const std::unique_ptr<SDocument> &d) { return d.get() == current; });
+    current = doc.get();
+    if (place != openDocuments.end() && (*place)->isEmpty())
+        *place = std::move(doc);
+    else
+        openDocuments.push_back(std::move(doc));
+    if (renderer)
+        actualSize(renderer->widgetRect().size());
+    documentSwitched();
+    return report;
+}
+
+WriteReport CanvasController::saveDocument(SDocument *doc, const QString &path)
+{
+    const WriteReport report = writeDocument(*doc, path);
+    panels->documentsChanged(); // the tab shows the new name
+    return report;
+}
+
+void CanvasController::activateDocument(SDocument *doc)
+{
+    const bool listed = std::any_of(openDocuments.begin(), openDocuments.end(),
+                                    [doc](const std::unique_ptr<SDocument> &d) { return d.get() == doc; });
+    if (!listed || doc == current)
+        return;
+    current = doc;
+    documentSwitched();
+}
+
+void CanvasController::closeDocument(SDocument *doc)
+{
+    auto it = std::find_if(openDocuments.begin(), openDocuments.end(),
+                           [doc](const std::unique_ptr<SDocument> &d) { return d.get() == doc; });
+    if (it == openDocuments.end())
+        return;
+    const size_t index = size_t(it - openDocuments.begin());
+    openDocuments.erase(it);
+    if (doc == current || openDocuments.empty())
+        current = openDocuments.empty() ? nullptr : openDocuments[index > 0 ? index - 1 : 0].get();
+    documentSwitched();
+}
+
+void CanvasController::placeImage(int imageId)
+{
+    const QImage image = ImageStore::instance().image(imageId);
+    if (!current) {
+        newDocument(kNewWidth, kNewHeight);
+        current->setCanvasSize(image.width(), image.height());
+    }
+    SShape *shape = current->currentLayer->addImage(imageId);
+    shape->style.stroke.enabled = false;
+    if (image.width() > current->width || image.height() > current->height)
+        current->setCanvasSize(std::max(current->width, double(image.width())),
+                               std::max(current->height, double(image.height())));
+    panels->refreshLayerThumbnail();
+    if (renderer)
+        renderer->redraw();
+}
+
+bool CanvasController::placeImageFile(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    if (current)
+        current->undoStack->record({current->currentLayer});
+    placeImage(ImageStore::instance().add(image, base32Name(path)));
+    return true;
+}
+
+QTransform CanvasController::viewTransform() const
+{
+    if (!current)
+        return QTransform();
+    return QTransform::fromTranslate(current->pan.x, current->pan.y).scale(current->zoom, current->zoom);
+}
+
+void CanvasController::zoomAt(const QPointF &point, float delta)
+{
+    if (!current)
+        return;
+    current->zoomAt(point, delta);
+    if (renderer)
+        renderer->redraw();
+}
+
+void CanvasController::clampPan()
+{
+    // At least a quarter of the widget always overlaps the page.
+    if (!current || !renderer)
+        return;
+    const QRect widget = renderer->widgetRect();
+    auto clamp = [](float value, double widgetSize, double pageSize, float zoom) {
+        const double low = 0.25 * widgetSize - zoom * pageSize, high = 0.75 * widgetSize;
+        return float(std::clamp(double(value), std::min(low, high), high));
+    };
+    current->pan.x = clamp(current->pan.x, widget.width(), current->width, current->zoom);
+    current->pan.y = clamp(current->pan.y, widget.height(), current->height, current->zoom);
+}
+
+void CanvasController::panBy(double dx, double dy)
+{
+    if (!current)
+        return;
+    current->pan.x += float(dx);
+    current->pan.y += float(dy);
+    clampPan();
+    if (renderer)
+        renderer->redraw();
+}
+
+void CanvasController::actualSize(const QSize &widgetSize)
+{
+    if (!current)
+        return;
+    current->centreView(widgetSize);
+    if (renderer)
+        renderer->redraw();
+}
+
+void CanvasController::setWireframe(bool on)
+{
+    options.wireframe = on;
+    if (renderer)
+        renderer->redraw();
+}
+
+void CanvasController::setClipToCanvas(bool on)
+{
+    options.clipToCanvas = on;
+    if (renderer)
+        renderer->redraw();
+}
+
+void CanvasController::setSmartGuides(bool on)
+{
+    smartGuidesOn = on;
+    if (renderer)
+        renderer->redraw();
+}

@@ -1,0 +1,176 @@
+#include "canvas/docrender.h"
+
+#include "canvas/controller.h"
+#include "canvas/docglrender.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <atomic>
+
+namespace {
+
+// The start-up files are opened by the first canvas of the process only.
+std::atomic<int> canvasesResized{0};
+
+QAction *commandAction(QMenu *menu, const MenuItem &item)
+{
+    QAction *action = menu->addAction(item.text);
+    action->setData(item.id);
+    if (!item.shortcut.isEmpty())
+        action->setShortcut(QKeySequence(item.shortcut));
+    return action;
+}
+
+} // namespace
+
+SDocRender::SDocRender(QWidget *parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+    glChild = new SDocGLRender(this);
+    glChild->setGeometry(rect());
+    glChild->hide();
+    SPathGLRender::instance();
+}
+
+void SDocRender::setController(CanvasController *c)
+{
+    controller = c;
+    setUseOpenGL(openGL);
+}
+
+void SDocRender::setUseOpenGL(bool on)
+{
+    openGL = on;
+    if (!controller)
+        return;
+    if (on) {
+        controller->setRender(glChild);
+        glChild->setController(controller);
+        glChild->show();
+    } else {
+        controller->setRender(this);
+        glChild->setController(nullptr);
+        glChild->hide();
+    }
+    controller->render()->redraw();
+}
+
+void SDocRender::redraw()
+{
+    QWidget::update();
+}
+
+QRect SDocRender::widgetRect() const
+{
+    return QRect(0, 0, width(), height());
+}
+
+void SDocRender::setCursorShape(int shape)
+{
+    setCursor(Qt::CursorShape(shape));
+}
+
+void SDocRender::paintEvent(QPaintEvent *)
+{
+    if (openGL || !controller)
+        return;
+    if (backing.size() != size()) {
+        backing = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        backing.setDevicePixelRatio(1);
+    }
+    {
+        QPainter painter(&backing);
+        controller->paintFrame(painter, widgetRect());
+    }
+    controller->afterPaint();
+    QPainter(this).drawImage(0, 0, backing);
+}
+
+void SDocRender::resizeEvent(QResizeEvent *)
+{
+    glChild->setGeometry(rect());
+    if (canvasesResized++ > 0 || !controller)
+        return;
+    if (startupFiles.isEmpty() && !controller->currentDocument()) {
+        controller->newDocument(640, 480);
+        return;
+    }
+    for (const QString &path : startupFiles) {
+        if (QFileInfo(path).isFile()) // a name that is no file is skipped without a word
+            Q_EMIT openFileRequested(path);
+    }
+}
+
+void SDocRender::mousePressEvent(QMouseEvent *event)
+{
+    if (!controller)
+        return;
+    if (event->button() == Qt::LeftButton)
+        controller->leftPress(event->position());
+    else if (event->button() == Qt::RightButton)
+        controller->rightPress(event->position());
+}
+
+void SDocRender::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!controller)
+        return;
+    if (event->button() == Qt::LeftButton) {
+        controller->leftRelease(event->position());
+    } else if (event->button() == Qt::RightButton) {
+        if (controller->rightRelease(event->position()))
+            openContextMenu(event->position(), event->globalPosition().toPoint());
+    }
+}
+
+void SDocRender::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (controller && event->button() == Qt::LeftButton)
+        controller->leftDoubleClick(event->position());
+}
+
+void SDocRender::mouseMoveEvent(QMouseEvent *event)
+{
+    if (controller)
+        controller->move(event->position());
+}
+
+void SDocRender::wheelEvent(QWheelEvent *event)
+{
+    if (controller)
+        controller->wheel(event->position(), event->angleDelta().y());
+}
+
+void SDocRender::openContextMenu(const QPointF &pos, const QPoint &globalPos)
+{
+    const QList<MenuItem> items = controller->contextMenuItems(pos);
+    if (items.isEmpty())
+        return;
+    QMenu menu(this);
+    for (const MenuItem &item : items) {
+        if (item.id == CmdSeparator && item.subItems.isEmpty()) {
+            menu.addSeparator();
+        } else if (!item.subItems.isEmpty()) {
+            QMenu *sub = menu.addMenu(item.text);
+            for (const MenuItem &entry : item.subItems) {
+                if (entry.id == CmdSeparator)
+                    sub->addSeparator();
+                else
+                    commandAction(sub, entry);
+            }
+        } else {
+            commandAction(&menu, item);
+        }
+    }
+    if (commandReceiver) {
+        for (QAction *action : menu.findChildren<QAction *>()) {
+            if (!action->isSeparator() && action->data().isValid())
+                connect(action, SIGNAL(triggered()), commandReceiver, SLOT(command()));
+        }
+    }
+    menu.exec(globalPos);
+}
