@@ -60,7 +60,7 @@ QPainterPath polyline(std::initializer_list<SPoint> points, const SPoint &shift,
 QPainterPath SShape::markerPath(const QPainterPath &outline) const
 {
     QPainterPath markers;
-    if (outline.isEmpty())
+    if (outline.isEmpty() || (style.markerStart == 0 && style.markerEnd == 0))
         return markers;
     const NodeList nodes = fromPainterPath(outline);
     const float w = style.strokeWidth;

@@ -6,7 +6,6 @@
 #include "geometry/pathconvert.h"
 
 #include <QPainter>
-#include <QPainterPathStroker>
 
 namespace {
 
@@ -29,22 +28,18 @@ void drawShadow(QPainter &painter, SShape &shape, const QRectF &box)
 
 } // namespace
 
-QPainterPath SShape::strokeAreaPath() const
+QPen SShape::strokePen() const
 {
-    // A width of 0 (or less) is a hairline of one unit; a positive width
-    // too thin to see paints nothing.
+    // A width of 0 (or less) is one unit wide; a positive width too thin to
+    // see paints nothing. Joins are mitred up to 2 widths whatever the
+    // style's own limit.
     const float width = style.strokeWidth <= 0 ? 1 : style.strokeWidth;
     if (!style.stroke.enabled || width < 0.001f)
-        return QPainterPath();
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::PenCapStyle(style.capStyle));
-    stroker.setJoinStyle(Qt::PenJoinStyle(style.joinStyle));
-    stroker.setMiterLimit(2);
-    const QList<qreal> dashes = pen().dashPattern();
-    if (pen().style() == Qt::CustomDashLine)
-        stroker.setDashPattern(dashes);
-    return stroker.createStroke(documentOutline());
+        return QPen(Qt::NoPen);
+    QPen strokePen = pen();
+    strokePen.setWidthF(width);
+    strokePen.setMiterLimit(2);
+    return strokePen;
 }
 
 void SShape::paint(QPainter &painter)
@@ -80,14 +75,16 @@ void SShape::paint(QPainter &painter)
         painter.setPen(Qt::NoPen);
         painter.setBrush(fillBrush());
         painter.drawPath(shapeOutline);
-        const QBrush strokeBrush = pen().brush();
-        QPainterPath area = strokeAreaPath();
-        if (!area.isEmpty()) {
-            area.setFillRule(Qt::WindingFill);
-            painter.setBrush(strokeBrush);
-            painter.drawPath(area);
+        // Stroking with the pen fills the same area a path stroker makes,
+        // without building that area as a path every frame.
+        const QPen stroke = strokePen();
+        if (stroke.style() != Qt::NoPen) {
+            painter.setPen(stroke);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(shapeOutline);
+            painter.setPen(Qt::NoPen);
         }
-        painter.setBrush(strokeBrush);
+        painter.setBrush(pen().brush());
         painter.drawPath(markers);
     }
     painter.restore();

@@ -90,8 +90,8 @@ public:
     // The outline alone with the painter's pen and brush (wireframe and
     // selection); a mesh adds its grid lines.
     void paintOutline(QPainter &painter) const;
-    // The stroke as an area to fill; empty without a stroke.
-    QPainterPath strokeAreaPath() const;
+    // The pen vector shapes are stroked with; no pen without a stroke.
+    QPen strokePen() const;
 
     QRectF bounds;
     NodeList nodes;
