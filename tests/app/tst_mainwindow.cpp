@@ -2,6 +2,7 @@
 // files, tabs and their save prompt, the quit review, settings and recent
 // files across restarts, drops, and the two canvas back ends.
 #include "app/mainwindow.h"
+#include "app/panelplacement.h"
 #include "canvas/controller.h"
 #include "canvas/docglrender.h"
 #include "canvas/docrender.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void dropsOpenDrawingsAndPlaceImages();
     void failedOpenSaysWhy();
     void openGLPaintsTheSamePicture();
+    void storedPanelPositionsStayInTheWindow_data();
+    void storedPanelPositionsStayInTheWindow();
 
 private:
     QTemporaryDir dir;
@@ -351,6 +354,23 @@ void TestMainWindow::openGLPaintsTheSamePicture()
     window->enableGL(false);
     QVERIFY(!gl->isVisible());
     QCOMPARE(c->render(), static_cast<SRender *>(window->canvas()));
+}
+
+void TestMainWindow::storedPanelPositionsStayInTheWindow_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("placed");
+    // A 200 x 300 panel in a 1000 x 700 window.
+    QTest::newRow("beyond the right, above the top") << QPoint(950, -20) << QPoint(800, 0);
+    QTest::newRow("inside") << QPoint(100, 100) << QPoint(100, 100);
+    QTest::newRow("below the bottom") << QPoint(10, 900) << QPoint(10, 400);
+}
+
+void TestMainWindow::storedPanelPositionsStayInTheWindow()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, placed);
+    QCOMPARE(clampedPanelPosition(stored, QSize(200, 300), QSize(1000, 700)), placed);
 }
 
 QTEST_MAIN(TestMainWindow)
