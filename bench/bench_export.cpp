@@ -1,6 +1,7 @@
 // Exports one 10,000-shape native file to PNG with lumetra-cli and with
 // rsvg-convert, in one run, and prints both times and their ratio.
 #include "formats/nativewriter.h"
+#include "mixedshapes.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,20 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-void fill(SDocument &doc, int count)
-{
-    doc.setCanvasSize(2000, 2000);
-    SLayer *layer = doc.currentLayer;
-    for (int i = 0; i < count; ++i) {
-        const QRectF r((i * 37) % 1900, (i * 53) % 1900, 20 + i % 60, 15 + i % 45);
-        SShape *s = i % 2 ? layer->addEllipse(r) : layer->addRect(r);
-        if (i % 3 == 0)
-            s->style.fill.kind = i % 2 ? PaintLinear : PaintRadial;
-        if (i % 7 == 0)
-            applyStrokeStyle(s->style, 6);
-    }
-}
 
 // The best of three runs, in milliseconds.
 double bestOfThree(const QString &program, const QStringList &arguments)
@@ -58,7 +45,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString svg = dir.filePath(QStringLiteral("10k.svg"));
     SDocument doc;
-    fill(doc, 10'000);
+    doc.setCanvasSize(2000, 2000);
+    addMixedShapes(doc, 10'000);
     writeDocument(doc, svg);
     const double ours = bestOfThree(QStringLiteral(LUMETRA_CLI),
                                     {QStringLiteral("export"), svg, QStringLiteral("-o"), dir.filePath(QStringLiteral("ours.png"))});
