@@ -494,6 +494,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    controller->setModifiers(event->modifiers());
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:

@@ -5,8 +5,6 @@
 #include "formats/nativewriter.h"
 #include "model/imagestore.h"
 
-#include <QImageReader>
-
 #include <algorithm>
 
 namespace {
@@ -15,28 +13,6 @@ NullUITool noPanels;
 
 // A document of a new tab; it stays the size of a canvas the user picks.
 constexpr double kNewWidth = 640, kNewHeight = 480;
-
-// Images are named by their path, in Base32, so a name never holds the "_"
-// that ends an image id's prefix in files.
-QString base32Name(const QString &path)
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
-    const QByteArray bytes = path.toLocal8Bit();
-    QString name;
-    quint32 buffer = 0;
-    int bits = 0;
-    for (uchar byte : bytes) {
-        buffer = (buffer << 8) | byte;
-        bits += 8;
-        while (bits >= 5) {
-            name += QLatin1Char(alphabet[(buffer >> (bits - 5)) & 31]);
-            bits -= 5;
-        }
-    }
-    if (bits > 0)
-        name += QLatin1Char(alphabet[(buffer << (5 - bits)) & 31]);
-    return name;
-}
 
 } // namespace
 
@@ -57,14 +33,20 @@ void CanvasController::setPanels(SUITool *tool)
     panels = tool ? tool : &noPanels;
 }
 
-void CanvasController::documentSwitched()
+void CanvasController::redraw()
 {
-    selected.clear();
-    panels->layersChanged();
-    panels->documentsChanged();
-    panels->selectionChanged({});
     if (renderer)
         renderer->redraw();
+}
+
+void CanvasController::documentSwitched()
+{
+    clearSelection();
+    penNodes.clear();
+    panels->layersChanged();
+    panels->documentsChanged();
+    refreshPanels();
+    redraw();
 }
 
 SDocument *CanvasController::newDocument(double width, double height)
@@ -144,19 +126,17 @@ void CanvasController::placeImage(int imageId)
         current->setCanvasSize(std::max(current->width, double(image.width())),
                                std::max(current->height, double(image.height())));
     panels->refreshLayerThumbnail();
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }
 
 bool CanvasController::placeImageFile(const QString &path)
 {
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull())
+    const int id = ImageStore::instance().addFile(path);
+    if (id < 0)
         return false;
     if (current)
         current->undoStack->record({current->currentLayer});
-    placeImage(ImageStore::instance().add(image, base32Name(path)));
+    placeImage(id);
     return true;
 }
 
@@ -172,8 +152,7 @@ void CanvasController::zoomAt(const QPointF &point, float delta)
     if (!current)
         return;
     current->zoomAt(point, delta);
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }
 
 void CanvasController::clampPan()
@@ -197,8 +176,7 @@ void CanvasController::panBy(double dx, double dy)
     current->pan.x += float(dx);
     current->pan.y += float(dy);
     clampPan();
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }
 
 void CanvasController::actualSize(const QSize &widgetSize)
@@ -206,27 +184,23 @@ void CanvasController::actualSize(const QSize &widgetSize)
     if (!current)
         return;
     current->centreView(widgetSize);
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }
 
 void CanvasController::setWireframe(bool on)
 {
     options.wireframe = on;
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }
 
 void CanvasController::setClipToCanvas(bool on)
 {
     options.clipToCanvas = on;
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }
 
 void CanvasController::setSmartGuides(bool on)
 {
     smartGuidesOn = on;
-    if (renderer)
-        renderer->redraw();
+    redraw();
 }

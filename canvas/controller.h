@@ -2,6 +2,9 @@
 
 #include "canvas/commands.h"
 #include "canvas/render.h"
+#include "canvas/selection.h"
+#include "canvas/smartguides.h"
+#include "canvas/transformframe.h"
 #include "canvas/uitool.h"
 #include "formats/filestatus.h"
 #include "model/document.h"
@@ -16,10 +19,41 @@
 
 class QPainter;
 
+// The tools, numbered as the tool panel's buttons are.
+enum Tool {
+    ToolSelect = 0,
+    ToolDirectSelect = 1,
+    ToolPen = 2,
+    ToolPencil = 3,
+    ToolRect = 4,
+    ToolRoundedRect = 5,
+    ToolEllipse = 6,
+    ToolPolygon = 7,
+    ToolLine = 8,
+    ToolStar = 9,
+    ToolText = 10,
+};
+
+// What a left-button drag is doing.
+enum DragMode {
+    DragNone = 0,      // nothing, or a marquee
+    DragShape = 1,     // moving the shape just clicked
+    DragSelection = 2, // moving the selection
+    DragFrame = 3,     // a handle of the frame or of the gradient
+    DragPoints = 4,    // selected points (direct selection)
+};
+
+// What an undo step records; combined with |.
+enum RecordWhat { RecordShapes = 1, RecordLayers = 2, RecordDocument = 4 };
+
+// Which paint colour edits address.
+enum ColorTarget { TargetStroke = 0, TargetFill = 1 };
+
 // The editor's engine: it owns the open documents, shows the current one,
 // turns pointer events, command ids and panel edits into changes of the
 // model, and reaches the window only through SRender (the canvas) and
-// SUITool (the panels), so it runs without any widget.
+// SUITool (the panels), so it runs without any widget. Its code is split
+// by concern over the controller_*.cpp files named below.
 class CanvasController {
 public:
     CanvasController(SRender *render, SUITool *panels);
@@ -78,6 +112,9 @@ public:
 
     // --- Pointer input (controller_pointer.cpp), positions in widget pixels ---
 
+    // The keys held with the next pointer event or command (Shift, Ctrl
+    // and Alt change what a drag does).
+    void setModifiers(Qt::KeyboardModifiers held) { modifiers = held & ~Qt::KeypadModifier; }
     void leftPress(const QPointF &pos);
     void leftRelease(const QPointF &pos, bool fromMenu = false);
     void leftDoubleClick(const QPointF &pos);
@@ -87,19 +124,167 @@ public:
     bool rightRelease(const QPointF &pos);
     void wheel(const QPointF &pos, int delta);
 
-    // --- Commands (controller_commands.cpp) ---
+    // --- Tools (controller_tools.cpp) ---
+
+    void setTool(int id);
+    int tool() const { return activeTool; }
+
+    // --- Commands (controller_commands.cpp and the files it dispatches to) ---
 
     void execute(int id);
+    // The context menu for a right click at a widget point; the selection
+    // tools first select what is under it.
     QList<MenuItem> contextMenuItems(const QPointF &pos);
     QSet<int> enabledIds() const;
+    // Fills the selection with an image file as a pattern (controller_edit.cpp).
+    bool fillWithImage(const QString &path);
 
-    const SArray<SShape *> &selection() const { return selected; }
+    // --- Panel edits (controller_panels.cpp) ---
+
+    void setRoundedRectRadius(double radius);
+    void setPolygonSides(int sides) { polygonSides = sides; }
+    void setStarPoints(int points) { starPoints = points; }
+    void setStrokeEnabled(bool on);
+    void setFillEnabled(bool on);
+    void setStrokeWidth(double width);
+    void applyStrokeStylePreset(int preset);
+    // 0 solid, 1 linear gradient, 2 radial gradient, 3 none.
+    void setStrokePaintKind(int kind);
+    void setFillPaintKind(int kind);
+    void setShadowEnabled(bool on);
+    void setShadowParameters(float blur, float dx, float dy);
+    void setText(const QString &text);
+    void setFont(const QFont &font);
+    void setColor(const QColor &color);
+    void setColorTarget(int target);
+    void applyGeometryInfo(const GeometryInfo &info);
+
+    // --- State the panels and tests read ---
+
+    const SArray<SShape *> &selection() const { return selected.shapes(); }
+    const PointSelection &selectedPoints() const { return pointSelection; }
+    const TransformFrame &transformFrame() const { return frame; }
+    const NodeList &penPath() const { return penNodes; }
+    int colorTarget() const { return target; }
     SStyle currentStyle;
 
 private:
-    // The panels show a document that changed as a whole.
+    // controller.cpp
     void documentSwitched();
     void clampPan();
+    void redraw();
+
+    // controller_pointer.cpp
+    SPoint toDocument(const QPointF &widgetPoint) const;
+    bool shiftAlone() const { return modifiers == Qt::ShiftModifier; }
+    bool extendsSelection() const { return modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier; }
+    bool altAlone() const { return modifiers == Qt::AltModifier; }
+    float viewScale() const;
+
+    // controller_selection.cpp
+    void selectPress(const QPointF &pos);
+    void selectMove(const QPointF &pos);
+    void selectRelease(const QPointF &pos);
+    void hoverCursor(const QPointF &pos);
+    void clearSelection();
+    void selectShapes(const SArray<SShape *> &shapes);
+    void rebuildFrame(bool axisAligned = false);
+    void refreshPanels();
+    void collectGuides();
+    SPoint runGuides(const SPoint &press, const SPoint &current);
+    bool guidesActive() const;
+    // Multiplies every selected shape by the frame's change; locked ones
+    // only when asked.
+    void applyFrameChange(bool moveLocked = false);
+    // Drops shapes that an undo or redo took off their layers.
+    void pruneSelection();
+    bool isPlaced(const SShape *shape) const;
+    // One undo step holding what a command is about to change: the selected
+    // shapes, the layers (the current one and those of selected shapes),
+    // the document (with every layer, as layer commands rename them).
+    void record(int what);
+
+    // controller_tools.cpp
+    void updateRubberBand(const QPointF &pos);
+    void drawingRelease(const QPointF &pos);
+    void pencilMove(const QPointF &pos);
+    void pencilRelease();
+    void refitPencil();
+    void finishNewShape(SShape *shape);
+    QPainterPath starPath(const QRectF &widgetRect) const;
+
+    // controller_pen.cpp
+    void penPress(const QPointF &pos);
+    void penMove(const QPointF &pos);
+    void penFinish(int id);
+    void addPenShape();
+
+    // controller_points.cpp
+    void directPress(const QPointF &pos);
+    void directMove(const QPointF &pos);
+    void directRelease(const QPointF &pos, bool fromMenu);
+    void selectPoint(const SPathNode &point);
+    // How far a point drag has taken the selected points, after smart
+    // guides and grid snapping.
+    SPoint pointDrag(const QPointF &pos);
+    // Moves the selected points of every selected shape by d (document units).
+    void moveSelectedPoints(const SPoint &d, bool coupled);
+    // Moves every selected point along one axis (0 x, 1 y) onto value.
+    void movePointsOnto(int axis, float value, bool coupled);
+    void alignPoints(int axis);
+    void nudgePoints(const SPoint &d);
+    void pointCommand(int id);
+    SArray<SPoint> selectedPointsOf(const SShape *shape) const;
+
+    // controller_edit.cpp
+    void copySelection();
+    void cutSelection();
+    void paste(bool inPlace);
+    void deleteSelection();
+    void pasteStyle();
+    void selectAll();
+    void selectNone();
+    void align(int id);
+    void mirror(int id);
+    void resetTransformFrame();
+    void joinPaths();
+    void makeCompoundPath();
+    void separateCompoundPath();
+    void convertTextToPath();
+    void nudge(int id);
+    void reorder(int id);
+    void setLocked(bool locked);
+    void unlockAll();
+    void group(bool on);
+    void layerCommand(int id);
+
+    // controller_gradient.cpp
+    void setGradientMode(int mode);
+    void gradientCommand(int id);
+    void gradientDrag(const SPoint &press, const SPoint &current);
+    void commitGradient();
+    void commitFrameItems();
+    void layoutGradientHandles(const QTransform &view);
+    void ensureFrameItems();
+    SPaint &targetPaint(SStyle &style) const;
+
+    // controller_paint.cpp
+    void paintRubberBand(QPainter &painter);
+    void paintSelection(QPainter &painter, const QTransform &view);
+    void paintFrameHandles(QPainter &painter, const QTransform &view);
+    void paintGradientHandles(QPainter &painter);
+    void paintPointMarkers(QPainter &painter, const QTransform &view);
+    void paintGuides(QPainter &painter, const QTransform &view);
+    void paintPenPreview(QPainter &painter, const QTransform &view);
+    void paintPencilPreview(QPainter &painter, const QTransform &view);
+
+    // controller_panels.cpp
+    // Edits the current style, then gives it to every selected shape; with
+    // refreshItems the gradient editor's working copies follow.
+    template <typename Edit>
+    void editStyle(Edit &&edit, bool refreshItems);
+    void setPaintEnabled(int which, bool on);
+    void setPaintKind(int which, int kind);
 
     SRender *renderer;
     SUITool *panels;
@@ -107,10 +292,47 @@ private:
     SDocument *current = nullptr;
     PaintOptions options;
     bool smartGuidesOn = true;
-    SArray<SShape *> selected;
 
-    // Right-button panning.
+    // Tools and their options.
+    int activeTool = ToolSelect;
+    float roundedRadius = 12;
+    int polygonSides = 6;
+    int starPoints = 5;
+    int target = TargetFill;
+
+    // Pointer state, shared by every tool.
+    Qt::KeyboardModifiers modifiers;
+    bool leftDown = false;
+    bool leftDragged = false;
     bool rightDown = false;
     bool rightDragged = false;
+    bool contextMenuOpen = false;
+    bool menuClick = false; // the click a context menu simulates: picks strokes too
+    QPointF pressPoint;
+    QPointF currentPoint;
     QPointF rightLast;
+    QPointF menuPoint; // where the right button went down
+    QRectF rubberBand{0, 0, -1, -1};
+    QRectF rubberBandDocument{0, 0, -1, -1};
+    int dragMode = DragNone;
+    SShape *pressedShape = nullptr;
+
+    // Selection, frame and guides.
+    ShapeSelection selected;
+    PointSelection pointSelection;
+    TransformFrame frame;
+    SmartGuides guides;
+
+    // Pen, pencil and point dragging.
+    NodeList penNodes;
+    NodeList pencilRaw;
+    NodeList pencilFitted;
+    SPathNode grabbedPoint;
+    SPoint pointOffset; // the live offset of a point drag, for the preview
+    bool coupling = true;
+
+    // Commands.
+    std::vector<std::unique_ptr<SShape>> pasteBuffer;
+    SStyle copiedStyle;
+    int blendSteps = 5;
 };

@@ -1,22 +1,130 @@
-// Pointer input in widget pixels: the right button pans, the wheel zooms.
+// Pointer input in widget pixels: the left button goes to the active tool,
+// the right button pans, the wheel zooms.
 #include "canvas/controller.h"
 
-void CanvasController::leftPress(const QPointF &) {}
+#include "geometry/diagnostic.h"
+#include "geometry/pathconvert.h"
 
-void CanvasController::leftRelease(const QPointF &, bool) {}
+SPoint CanvasController::toDocument(const QPointF &widgetPoint) const
+{
+    bool invertible = false;
+    const QTransform toDoc = viewTransform().inverted(&invertible);
+    if (!invertible)
+        writeDiagnostic("invert error\n");
+    const QPointF p = toDoc.map(widgetPoint);
+    return {float(p.x()), float(p.y()), 0, 0};
+}
 
-void CanvasController::leftDoubleClick(const QPointF &) {}
+float CanvasController::viewScale() const
+{
+    return current ? current->zoom : 1;
+}
+
+void CanvasController::leftPress(const QPointF &pos)
+{
+    if (!current)
+        return;
+    leftDown = true;
+    leftDragged = false;
+    pressPoint = currentPoint = pos;
+    dragMode = DragNone;
+    guides.clearShown();
+    switch (activeTool) {
+    case ToolSelect: selectPress(pos); break;
+    case ToolDirectSelect: directPress(pos); break;
+    case ToolPen: penPress(pos); break;
+    case ToolPencil:
+        pencilRaw.clear();
+        pencilFitted.clear();
+        break;
+    default: break;
+    }
+    redraw();
+}
 
 void CanvasController::move(const QPointF &pos)
 {
-    if (!current || !rightDown)
+    if (!current)
         return;
-    const QPointF delta = pos - rightLast;
-    rightLast = pos;
-    if (delta.isNull())
+    currentPoint = pos;
+    if (rightDown) {
+        const QPointF delta = pos - rightLast;
+        rightLast = pos;
+        if (!delta.isNull()) {
+            rightDragged = true;
+            panBy(delta.x(), delta.y());
+        }
         return;
-    rightDragged = true;
-    panBy(delta.x(), delta.y());
+    }
+    if (leftDown && pos != pressPoint)
+        leftDragged = true;
+    switch (activeTool) {
+    case ToolSelect:
+        if (leftDown)
+            selectMove(pos);
+        else if (frame.gradientMode == 0)
+            hoverCursor(pos);
+        break;
+    case ToolDirectSelect:
+        if (leftDown)
+            directMove(pos);
+        break;
+    case ToolPen: penMove(pos); break;
+    case ToolPencil:
+        if (leftDown)
+            pencilMove(pos);
+        break;
+    default:
+        if (leftDown)
+            updateRubberBand(pos);
+        break;
+    }
+    if (leftDown || activeTool == ToolPen)
+        redraw();
+}
+
+void CanvasController::leftRelease(const QPointF &pos, bool fromMenu)
+{
+    if (!current || !leftDown)
+        return;
+    currentPoint = pos;
+    leftDown = false;
+    switch (activeTool) {
+    case ToolSelect: selectRelease(pos); break;
+    case ToolDirectSelect: directRelease(pos, fromMenu); break;
+    case ToolPen: break;
+    case ToolPencil: pencilRelease(); break;
+    default: drawingRelease(pos); break;
+    }
+    rubberBand = rubberBandDocument = QRectF(0, 0, -1, -1);
+    pressedShape = nullptr;
+    redraw();
+}
+
+void CanvasController::leftDoubleClick(const QPointF &pos)
+{
+    if (!current || activeTool == ToolPen)
+        return;
+    if (activeTool != ToolSelect && activeTool != ToolDirectSelect) {
+        setTool(ToolSelect);
+        leftPress(pos);
+        leftRelease(pos);
+        return;
+    }
+    pressedShape = current->shapeAt(toQPointF(toDocument(pos)), false);
+    if (!pressedShape)
+        return;
+    if (pressedShape->type == ShapeText) {
+        panels->showTextPanel();
+        panels->setText(pressedShape->text);
+    } else if (selected.contains(pressedShape)) {
+        setTool(activeTool == ToolSelect ? ToolDirectSelect : ToolSelect);
+        leftPress(pos);
+        leftRelease(pos);
+        rebuildFrame();
+        if (renderer)
+            renderer->setCursorShape(Qt::ArrowCursor);
+    }
 }
 
 void CanvasController::rightPress(const QPointF &pos)
@@ -25,7 +133,7 @@ void CanvasController::rightPress(const QPointF &pos)
         return;
     rightDown = true;
     rightDragged = false;
-    rightLast = pos;
+    rightLast = menuPoint = currentPoint = pos;
 }
 
 bool CanvasController::rightRelease(const QPointF &)

@@ -109,6 +109,7 @@ void SDocRender::mousePressEvent(QMouseEvent *event)
 {
     if (!controller)
         return;
+    controller->setModifiers(event->modifiers());
     if (event->button() == Qt::LeftButton)
         controller->leftPress(event->position());
     else if (event->button() == Qt::RightButton)
@@ -119,6 +120,7 @@ void SDocRender::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!controller)
         return;
+    controller->setModifiers(event->modifiers());
     if (event->button() == Qt::LeftButton) {
         controller->leftRelease(event->position());
     } else if (event->button() == Qt::RightButton) {
@@ -129,14 +131,18 @@ void SDocRender::mouseReleaseEvent(QMouseEvent *event)
 
 void SDocRender::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (controller && event->button() == Qt::LeftButton)
+    if (controller && event->button() == Qt::LeftButton) {
+        controller->setModifiers(event->modifiers());
         controller->leftDoubleClick(event->position());
+    }
 }
 
 void SDocRender::mouseMoveEvent(QMouseEvent *event)
 {
-    if (controller)
+    if (controller) {
+        controller->setModifiers(event->modifiers());
         controller->move(event->position());
+    }
 }
 
 void SDocRender::wheelEvent(QWheelEvent *event)

@@ -2,6 +2,7 @@
 
 #include "formats/svgsanitizer.h"
 #include "formats/svgvalues.h"
+#include "geometry/pathconvert.h"
 #include "model/imagestore.h"
 
 #include <QLinearGradient>
@@ -29,8 +30,6 @@ QPointF userPoint(const QPointF &p, const QBrush &brush, const QRectF &box)
         return brush.transform().map(p);
     }
 }
-
-SPoint toPoint(const QPointF &p) { return {float(p.x()), float(p.y()), 0, 0}; }
 
 SArray<SColorStop> stopsOf(const QGradient &gradient)
 {

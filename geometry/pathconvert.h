@@ -8,6 +8,9 @@
 // Conversions between node lists, curve sets and Qt's painter paths, which
 // painting, bounds, hit tests and the text and shape builders use.
 
+inline SPoint toPoint(const QPointF &p) { return {float(p.x()), float(p.y()), 0, 0}; }
+inline QPointF toQPointF(const SPoint &p) { return {p.x, p.y}; }
+
 // moveTo for the first node and every move node, lineTo for line nodes,
 // cubicTo for each control triple; never a closeSubpath.
 QPainterPath toPainterPath(const NodeList &nodes);

@@ -2,6 +2,9 @@
 
 #include "geometry/array.h"
 
+#include <map>
+#include <memory>
+
 class SShape;
 
 // Shapes grouped together. Every member points to the same group, which
@@ -11,4 +14,15 @@ class SShape;
 struct SGroup {
     SArray<SShape *> members;
     int id = -1; // numbered afresh by the writer
+};
+
+// Gives copies of grouped shapes groups of their own: the copies of one
+// group's members join one new group, apart from the original. One
+// regrouper serves one act of copying.
+class Regrouper {
+public:
+    void join(const SShape &original, SShape *copy);
+
+private:
+    std::map<const SGroup *, std::shared_ptr<SGroup>> groups;
 };

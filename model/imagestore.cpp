@@ -1,5 +1,33 @@
 #include "model/imagestore.h"
 
+#include <QImageReader>
+
+namespace {
+
+// Images are named by their path, in Base32, so a name never holds the "_"
+// that ends an image id's prefix in files.
+QString base32Name(const QString &path)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    const QByteArray bytes = path.toLocal8Bit();
+    QString name;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (uchar byte : bytes) {
+        buffer = (buffer << 8) | byte;
+        bits += 8;
+        while (bits >= 5) {
+            name += QLatin1Char(alphabet[(buffer >> (bits - 5)) & 31]);
+            bits -= 5;
+        }
+    }
+    if (bits > 0)
+        name += QLatin1Char(alphabet[(buffer << (5 - bits)) & 31]);
+    return name;
+}
+
+} // namespace
+
 ImageStore &ImageStore::instance()
 {
     static ImageStore store;
@@ -28,3 +56,10 @@ ImageStore::Entry &ImageStore::entry(int id)
 QImage ImageStore::image(int id) { return entry(id).image; }
 
 QString ImageStore::name(int id) { return entry(id).name; }
+
+int ImageStore::addFile(const QString &path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return image.isNull() ? -1 : add(image, base32Name(path));
+}

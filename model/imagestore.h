@@ -23,6 +23,10 @@ public:
     // than 4096 pixels is scaled down without smoothing to fit 2048 x 2048.
     int add(const QImage &image, const QString &name = QString());
 
+    // Loads an image file and adds it under a name made from its path;
+    // -1 when the file is not an image.
+    int addFile(const QString &path);
+
     // The entry's image and name. An id the store does not hold gets an
     // empty entry (null image, empty name) under that id.
     QImage image(int id);

@@ -187,16 +187,10 @@ GuideLists SLayer::guideCandidates() const
 SLayer *SLayer::duplicate() const
 {
     SLayer *copy = document->newLayer();
-    std::map<SGroup *, std::shared_ptr<SGroup>> groups;
+    Regrouper regroup;
     for (const SShape *shape : shapes) {
         SShape *twin = document->adopt(std::unique_ptr<SShape>(shape->clone()));
-        if (shape->group) {
-            std::shared_ptr<SGroup> &group = groups[shape->group.get()];
-            if (!group)
-                group = std::make_shared<SGroup>();
-            group->members.append(twin);
-            twin->group = group;
-        }
+        regroup.join(*shape, twin);
         copy->shapes.append(twin);
     }
     copy->renumber();

@@ -53,6 +53,20 @@ void SShape::copyFrom(const IObj &other)
     flag = o.flag;
 }
 
+void SShape::takeStyle(const SStyle &other)
+{
+    const SStyle own = style;
+    style = other;
+    if (type == ShapeText) {
+        style.fontFamily = own.fontFamily;
+        style.fontPointSize = own.fontPointSize;
+        style.fontWeight = own.fontWeight;
+        style.fontItalic = own.fontItalic;
+        layoutText();
+    }
+    invalidateCaches();
+}
+
 void SShape::invalidateCaches()
 {
     shadowImage = QImage();

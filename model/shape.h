@@ -69,6 +69,10 @@ public:
 
     // --- Style (markers.cpp, shapebrush.cpp, shadow.cpp) ---
 
+    // Takes another style and drops the cached rasters. A text keeps its
+    // font (family, size, weight, italic): restyling never resizes text.
+    void takeStyle(const SStyle &other);
+
     // The start and end marker shapes for an outline, in its coordinates.
     QPainterPath markerPath(const QPainterPath &outline) const;
     QPen pen() const;

@@ -12,8 +12,6 @@
 
 namespace {
 
-SPoint toPoint(const QPointF &p) { return {float(p.x()), float(p.y()), 0, 0}; }
-
 NodeList rectangleNodes(const QRectF &rect)
 {
     QPainterPath path;
@@ -116,12 +114,7 @@ void SShape::setLine(const SPoint &p1, const SPoint &p2)
 
 QFont SShape::font() const
 {
-    QFont f(style.fontFamily);
-    f.setPointSize(std::max(style.fontPointSize, 1));
-    if (style.fontWeight >= 0)
-        f.setWeight(QFont::Weight(qtFontWeight(style.fontWeight)));
-    f.setItalic(style.fontItalic);
-    return f;
+    return styleFont(style);
 }
 
 void SShape::setText(const QString &newText, const QRectF &rect)

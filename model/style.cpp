@@ -153,3 +153,13 @@ int nearestWeight(int value, int WeightPair::*from, int WeightPair::*to)
 int qtFontWeight(int weight) { return nearestWeight(weight, &WeightPair::file, &WeightPair::qt); }
 
 int fileFontWeight(int qtWeight) { return nearestWeight(qtWeight, &WeightPair::qt, &WeightPair::file); }
+
+QFont styleFont(const SStyle &style)
+{
+    QFont f(style.fontFamily);
+    f.setPointSize(std::max(style.fontPointSize, 1));
+    if (style.fontWeight >= 0)
+        f.setWeight(QFont::Weight(qtFontWeight(style.fontWeight)));
+    f.setItalic(style.fontItalic);
+    return f;
+}

@@ -4,6 +4,7 @@
 #include "geometry/matrix.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 struct SColorStop {
@@ -83,3 +84,6 @@ void resetPaintGeometry(SStyle &style, double width);
 // and -1 for the font's default; Qt 6 counts 100-900.
 int qtFontWeight(int weight);
 int fileFontWeight(int qtWeight);
+
+// The font a text of this style is set in.
+QFont styleFont(const SStyle &style);

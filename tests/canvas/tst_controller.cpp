@@ -1,7 +1,6 @@
 // The canvas controller without a window: documents, the view, the frame
 // it paints, and the commands that do not need a selection.
-#include "canvas/controller.h"
-#include "formats/nativewriter.h"
+#include "support/fakecanvas.h"
 #include "model/imagestore.h"
 
 #include <QPainter>
@@ -9,28 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-// A canvas of a fixed size that counts repaint requests.
-class FakeRender : public SRender {
-public:
-    explicit FakeRender(QSize size = QSize(800, 600)) : size(size) {}
-    void redraw() override { ++redraws; }
-    QRect widgetRect() const override { return QRect(QPoint(0, 0), size); }
-    void setCursorShape(int shape) override { cursor = shape; }
-    QSize size;
-    int redraws = 0;
-    int cursor = 0;
-};
-
-// Records what the panels were told.
-class RecordingPanels : public NullUITool {
-public:
-    void layersChanged() override { ++layers; }
-    void documentsChanged() override { ++documents; }
-    void setEnabledCommands(const QList<int> &ids) override { enabled = ids; }
-    int layers = 0, documents = 0;
-    QList<int> enabled;
-};
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {

@@ -1,0 +1,243 @@
+// Edits from the tool panel, the colour picker and the info panel: each
+// changes the current style (what new shapes get) and the selected shapes,
+// in one undo step.
+#include "canvas/controller.h"
+
+#include "geometry/pathconvert.h"
+
+namespace {
+
+// Shadows are rendered at once, so a style edit shows them right away.
+void rebuildShape(SShape *shape)
+{
+    shape->invalidateCaches();
+    if (shape->style.shadowEnabled)
+        shape->renderShadow();
+}
+
+} // namespace
+
+template <typename Edit>
+void CanvasController::editStyle(Edit &&edit, bool refreshItems)
+{
+    edit(currentStyle);
+    if (current && !selected.isEmpty()) {
+        record(RecordShapes);
+        for (SShape *shape : selected.shapes()) {
+            shape->takeStyle(currentStyle);
+            rebuildShape(shape);
+        }
+        if (refreshItems) {
+            for (FrameItem &item : frame.items) {
+                item.editedStyle = item.source->style;
+                item.copy->style = item.editedStyle;
+                item.copy->invalidateCaches();
+            }
+        }
+    }
+    redraw();
+}
+
+void CanvasController::setPaintEnabled(int which, bool on)
+{
+    target = which;
+    refreshPanels();
+    editStyle([which, on](SStyle &s) { (which == TargetStroke ? s.stroke : s.fill).enabled = on; }, false);
+    frame.reset();
+    rebuildFrame();
+}
+
+void CanvasController::setStrokeEnabled(bool on)
+{
+    setPaintEnabled(TargetStroke, on);
+}
+
+void CanvasController::setFillEnabled(bool on)
+{
+    setPaintEnabled(TargetFill, on);
+}
+
+void CanvasController::setStrokeWidth(double width)
+{
+    editStyle([width](SStyle &s) { s.strokeWidth = float(width); }, true);
+}
+
+void CanvasController::applyStrokeStylePreset(int preset)
+{
+    if (preset < 0)
+        return;
+    editStyle([preset](SStyle &s) { applyStrokeStyle(s, preset); }, true);
+}
+
+void CanvasController::setShadowEnabled(bool on)
+{
+    editStyle([on](SStyle &s) { s.shadowEnabled = on; }, false);
+}
+
+void CanvasController::setRoundedRectRadius(double radius)
+{
+    roundedRadius = float(radius);
+    if (!current || activeTool != ToolSelect || selected.count() != 1)
+        return;
+    SShape *shape = selected.first();
+    if (shape->basicType != BasicRoundedRect)
+        return;
+    record(RecordShapes);
+    QPainterPath path;
+    path.addRoundedRect(shape->bounds, radius, radius);
+    shape->nodes = fromPainterPath(path);
+    shape->roundedRectRadius = float(radius);
+    shape->recentre();
+    rebuildFrame();
+    redraw();
+}
+
+void CanvasController::setPaintKind(int which, int kind)
+{
+    if (kind == 3) {
+        setPaintEnabled(which, false);
+        return;
+    }
+    target = which;
+    SPaint &paint = which == TargetStroke ? currentStyle.stroke : currentStyle.fill;
+    paint.enabled = true;
+    paint.kind = kind;
+    refreshPanels();
+    if (!current || selected.isEmpty()) {
+        redraw();
+        return;
+    }
+    record(RecordShapes);
+    for (SShape *shape : selected.shapes()) {
+        SPaint &own = which == TargetStroke ? shape->style.stroke : shape->style.fill;
+        own.enabled = true;
+        own.kind = kind;
+        shape->invalidateCaches();
+    }
+    selected.first()->takeStyle(currentStyle);
+    rebuildShape(selected.first());
+    if (selected.count() == 1) {
+        frame.reset();
+        rebuildFrame();
+        setGradientMode(kind);
+    }
+    refreshPanels();
+    redraw();
+}
+
+void CanvasController::setStrokePaintKind(int kind)
+{
+    setPaintKind(TargetStroke, kind);
+}
+
+void CanvasController::setFillPaintKind(int kind)
+{
+    setPaintKind(TargetFill, kind);
+}
+
+void CanvasController::setShadowParameters(float blur, float dx, float dy)
+{
+    auto apply = [blur, dx, dy](SStyle &s) {
+        s.shadowBlur = blur;
+        s.shadowOffsetX = dx;
+        s.shadowOffsetY = dy;
+    };
+    apply(currentStyle);
+    if (current && !selected.isEmpty()) {
+        record(RecordShapes);
+        for (SShape *shape : selected.shapes()) {
+            apply(shape->style);
+            rebuildShape(shape);
+        }
+    }
+    redraw();
+}
+
+void CanvasController::setText(const QString &text)
+{
+    SShape *first = selected.first();
+    if (!current || !first || first->type != ShapeText)
+        return;
+    record(RecordShapes);
+    first->text = text;
+    first->layoutText();
+    rebuildFrame();
+    redraw();
+}
+
+void CanvasController::setFont(const QFont &font)
+{
+    currentStyle.fontFamily = font.family();
+    currentStyle.fontWeight = fileFontWeight(font.weight());
+    if (!current || selected.isEmpty())
+        return;
+    record(RecordShapes);
+    for (SShape *shape : selected.shapes()) {
+        if (shape->type != ShapeText)
+            continue;
+        shape->style.fontFamily = currentStyle.fontFamily;
+        shape->style.fontWeight = currentStyle.fontWeight;
+        shape->layoutText();
+    }
+    rebuildFrame();
+    redraw();
+}
+
+void CanvasController::setColor(const QColor &color)
+{
+    if (!current || selected.isEmpty()) {
+        SPaint &paint = targetPaint(currentStyle);
+        if (paint.kind == PaintSolid)
+            paint.setColor(color);
+        redraw();
+        return;
+    }
+    record(RecordShapes);
+    const bool editingGradient = frame.gradientMode == PaintLinear || frame.gradientMode == PaintRadial;
+    for (SShape *shape : selected.shapes()) {
+        if (shape->type == ShapeMesh)
+            continue;
+        if (editingGradient) {
+            for (FrameItem &item : frame.items) {
+                SPaint &paint = targetPaint(item.editedStyle);
+                if (item.source == shape && frame.selectedStop >= 0 && frame.selectedStop < paint.stops.count)
+                    paint.stops[frame.selectedStop].color = color;
+            }
+        } else {
+            SPaint &paint = targetPaint(shape->style);
+            if (paint.enabled && paint.kind == PaintSolid)
+                paint.setColor(color);
+            shape->invalidateCaches();
+            currentStyle = shape->style;
+        }
+    }
+    if (editingGradient)
+        commitFrameItems();
+    redraw();
+}
+
+void CanvasController::setColorTarget(int which)
+{
+    target = which;
+    refreshPanels();
+}
+
+void CanvasController::applyGeometryInfo(const GeometryInfo &info)
+{
+    if (!current)
+        return;
+    if (activeTool == ToolDirectSelect) {
+        if (pointSelection.empty() || (info.changedField != 0 && info.changedField != 1))
+            return;
+        record(RecordShapes);
+        movePointsOnto(info.changedField, info.changedField == 0 ? info.x : info.y, coupling);
+    } else if (activeTool == ToolSelect && !selected.isEmpty()) {
+        record(RecordShapes);
+        applyFrameInfo(frame, info);
+        applyFrameChange();
+        frame.commit();
+        if (selected.count() == 1)
+            selected.first()->flag = info.id;
+    }
+    redraw();
+}

@@ -1,0 +1,279 @@
+// The select tool: picking by click and marquee, the transform frame and
+// its drags, smart guides, and how the selection reaches the panels.
+#include "canvas/controller.h"
+
+#include "geometry/pathconvert.h"
+
+#include <QLineF>
+
+void CanvasController::selectPress(const QPointF &pos)
+{
+    const QTransform view = viewTransform();
+    pressedShape = current->shapeAt(toQPointF(toDocument(pos)), menuClick);
+    // The handles as the frame stands now, which is how it was last painted.
+    layoutHandles(frame, view, viewScale());
+    const int part = frameHitTest(frame, pos, view);
+    if (!pressedShape || frame.gradientMode != 0 || (part != PartInside && part != PartNothing)) {
+        if (part == PartNothing)
+            clearSelection(); // a marquee starts, even with Shift held
+        else if (frame.gradientMode == 0 && part == PartInside && !selected.isEmpty())
+            dragMode = DragSelection;
+        else
+            dragMode = DragFrame;
+    } else {
+        if (!selected.contains(pressedShape) && !extendsSelection())
+            clearSelection();
+        selected.add(pressedShape);
+        dragMode = DragShape;
+        rebuildFrame();
+        // The clicked shape moves even where it reaches past its frame.
+        if (frameHitTest(frame, pos, view) == PartNothing)
+            frame.hitPart = PartInside;
+    }
+    collectGuides();
+}
+
+void CanvasController::selectMove(const QPointF &pos)
+{
+    if (dragMode == DragNone && frame.hitPart == PartNothing) {
+        updateRubberBand(pos);
+        SArray<SShape *> found = current->shapesInRect(rubberBandDocument);
+        selectShapes(found);
+        return;
+    }
+    const SPoint press = toDocument(pressPoint);
+    SPoint now = toDocument(pos);
+    if (frame.gradientMode != 0) {
+        gradientDrag(press, now);
+        return;
+    }
+    const int part = frame.hitPart;
+    if (dragMode == DragShape || part == PartInside || isScaleHandle(part)) {
+        if (isScaleHandle(part)) {
+            // The dragged handle is what snaps, not the selection's box.
+            const SPoint handle = transform(toPoint(handlePosition(frame.rect, part)), frame.startMatrix);
+            guides.moving = GuideLists();
+            guides.moving.xs.append({handle.x, handle.y, handle.y});
+            guides.moving.ys.append({handle.y, handle.x, handle.x});
+            guides.prepare();
+        }
+        now = runGuides(press, now);
+    }
+    DragInput input;
+    input.part = part;
+    input.current = now;
+    input.press = press;
+    input.snapToGrid = current->snapToGrid;
+    input.gridStep = current->gridStep;
+    input.keepProportions = shiftAlone();
+    applyDrag(frame, input);
+}
+
+void CanvasController::selectRelease(const QPointF &pos)
+{
+    const bool moved = QLineF(pos, pressPoint).length() >= 0.00001;
+    if (frame.gradientMode == 0 && dragMode >= DragShape && dragMode <= DragFrame && moved) {
+        record(RecordShapes);
+        applyFrameChange();
+        frame.commit();
+        layoutHandles(frame, viewTransform(), viewScale());
+    } else if (frame.gradientMode != 0 && dragMode == DragFrame && moved) {
+        commitGradient();
+    }
+    collectGuides();
+    refreshPanels();
+}
+
+void CanvasController::hoverCursor(const QPointF &pos)
+{
+    if (!renderer)
+        return;
+    int shape = Qt::ArrowCursor;
+    layoutHandles(frame, viewTransform(), viewScale());
+    switch (frameHitTest(frame, pos, viewTransform())) {
+    case PartTopLeft:
+    case PartBottomRight: shape = Qt::SizeFDiagCursor; break;
+    case PartTopRight:
+    case PartBottomLeft: shape = Qt::SizeBDiagCursor; break;
+    case PartTop:
+    case PartBottom:
+    case PartShearVertical: shape = Qt::SizeVerCursor; break;
+    case PartRight:
+    case PartLeft:
+    case PartShearHorizontal: shape = Qt::SizeHorCursor; break;
+    case PartRotate:
+    case PartInside: shape = Qt::OpenHandCursor; break;
+    default: break;
+    }
+    renderer->setCursorShape(shape);
+}
+
+void CanvasController::applyFrameChange(bool moveLocked)
+{
+    const SMatrix change = frameChange(frame);
+    for (SShape *shape : selected.shapes()) {
+        if (shape->locked && !moveLocked)
+            continue;
+        shape->matrix = multiply(shape->matrix, change);
+        shape->invalidateCaches();
+    }
+}
+
+void CanvasController::clearSelection()
+{
+    selected.clear();
+    pointSelection.clear();
+    frame.reset();
+}
+
+void CanvasController::selectShapes(const SArray<SShape *> &shapes)
+{
+    selected.clear();
+    for (SShape *shape : shapes)
+        selected.add(shape);
+    rebuildFrame();
+}
+
+void CanvasController::rebuildFrame(bool axisAligned)
+{
+    const int gradientMode = selected.count() == 1 ? frame.gradientMode : 0;
+    const int selectedStop = frame.selectedStop;
+    frame.reset();
+    if (selected.isEmpty())
+        return;
+    if (selected.count() == 1 && !axisAligned) {
+        SShape *shape = selected.first();
+        frame.rect = shape->bounds;
+        frame.matrix = shape->matrix;
+        currentStyle = shape->style;
+    } else {
+        QRectF box;
+        for (const SShape *shape : selected.shapes())
+            box = box.isNull() ? shape->outline().boundingRect() : box.united(shape->outline().boundingRect());
+        setTranslation(frame.matrix, toPoint(box.center()));
+        frame.rect = QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height());
+    }
+    // A line or a point still gets a frame whose handles can be grabbed.
+    if (frame.rect.width() < 1)
+        frame.rect.adjust(-20, 0, 20, 0);
+    if (frame.rect.height() < 1)
+        frame.rect.adjust(0, -20, 0, 20);
+    frame.commit();
+    frame.gradientMode = gradientMode;
+    frame.selectedStop = gradientMode ? selectedStop : -1;
+    if (gradientMode)
+        ensureFrameItems();
+    layoutHandles(frame, viewTransform(), viewScale());
+}
+
+bool CanvasController::isPlaced(const SShape *shape) const
+{
+    const SLayer *layer = shape->layer;
+    return layer && shape->indexInLayer >= 0 && shape->indexInLayer < layer->shapes.count
+        && layer->shapes[shape->indexInLayer] == shape && current->layers.count > layer->index
+        && layer->index >= 0 && current->layers[layer->index] == layer;
+}
+
+void CanvasController::pruneSelection()
+{
+    selected.filter([this](const SShape *shape) { return isPlaced(shape); });
+    if (selected.isEmpty())
+        pointSelection.clear();
+    rebuildFrame();
+}
+
+void CanvasController::record(int what)
+{
+    SArray<IObj *> objects;
+    if (what & RecordDocument) {
+        objects.append(current);
+        for (SLayer *layer : current->layers)
+            objects.append(layer);
+    } else if (what & RecordLayers) {
+        QSet<SLayer *> layers{current->currentLayer};
+        objects.append(current->currentLayer);
+        for (SShape *shape : selected.shapes()) {
+            if (shape->layer && !layers.contains(shape->layer)) {
+                layers.insert(shape->layer);
+                objects.append(shape->layer);
+            }
+        }
+    }
+    if (what & RecordShapes) {
+        for (SShape *shape : selected.shapes())
+            objects.append(shape);
+    }
+    if (!objects.isEmpty())
+        current->undoStack->record(objects);
+}
+
+bool CanvasController::guidesActive() const
+{
+    return smartGuidesOn && current && !current->snapToGrid;
+}
+
+void CanvasController::collectGuides()
+{
+    guides = SmartGuides();
+    if (!guidesActive() || (activeTool != ToolSelect && activeTool != ToolDirectSelect))
+        return;
+    addGuideRecords(QRectF(0, 0, current->width, current->height), guides.statics);
+    const bool direct = activeTool == ToolDirectSelect;
+    for (const SShape *shape : current->currentLayer->shapes) {
+        if (direct || !selected.contains(shape))
+            addGuideRecords(shape->outline().boundingRect(), guides.statics);
+    }
+    for (const SShape *shape : selected.shapes()) {
+        if (direct) {
+            for (const SPathNode &node : transformNodes(shape->matrix, shape->nodes)) {
+                guides.statics.xs.append({node.x, node.y, node.y});
+                guides.statics.ys.append({node.y, node.x, node.x});
+            }
+        } else {
+            addGuideRecords(shape->outline().boundingRect(), guides.moving);
+        }
+    }
+    guides.prepare();
+}
+
+SPoint CanvasController::runGuides(const SPoint &press, const SPoint &now)
+{
+    if (!guidesActive())
+        return now;
+    const float tolerance = (activeTool == ToolDirectSelect ? 2.5f : 3.5f) / viewScale();
+    return snapToGuides(guides, press, now, tolerance);
+}
+
+void CanvasController::refreshPanels()
+{
+    SShape *first = selected.first();
+    if (target == TargetFill && currentStyle.fill.kind == PaintSolid) {
+        panels->setCurrentColor(currentStyle.fill.color());
+    } else if (target == TargetStroke) {
+        if (first && first->type == ShapeMesh) {
+            for (const auto &[key, node] : pointSelection) {
+                if (node.kind == NodeJunction) {
+                    panels->setCurrentColor(QColor(int(node.r), int(node.g), int(node.b), int(node.a)));
+                    break;
+                }
+            }
+        } else if (currentStyle.stroke.kind == PaintSolid) {
+            panels->setCurrentColor(currentStyle.stroke.color());
+        }
+    }
+    panels->setColorTarget(target);
+    panels->setStyle(currentStyle);
+    panels->setTextFont(styleFont(currentStyle));
+    if (activeTool == ToolSelect && first) {
+        if (first->type == ShapeText)
+            panels->setText(first->text);
+        panels->setInfo(frameInfo(frame, selected.count(), selected.count() == 1 ? first->flag : QString()));
+    } else if (activeTool != ToolSelect && !pointSelection.empty()) {
+        GeometryInfo info;
+        info.count = int(pointSelection.size());
+        info.x = pointSelection.begin()->first.first;
+        info.y = pointSelection.begin()->first.second;
+        panels->setInfo(info);
+    }
+    panels->selectionChanged(QList<SShape *>(selected.shapes().begin(), selected.shapes().end()));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "canvas/controller.h"
+#include "formats/nativewriter.h"
+#include "geometry/pathconvert.h"
+
+#include <QList>
+
+// A canvas of a fixed size that counts repaint requests.
+class FakeRender : public SRender {
+public:
+    explicit FakeRender(QSize size = QSize(800, 600)) : size(size) {}
+    void redraw() override { ++redraws; }
+    QRect widgetRect() const override { return QRect(QPoint(0, 0), size); }
+    void setCursorShape(int shape) override { cursor = shape; }
+    QSize size;
+    int redraws = 0;
+    int cursor = 0;
+};
+
+// Records what the panels were told.
+class RecordingPanels : public NullUITool {
+public:
+    void toolChanged(int id) override { tool = id; }
+    void layersChanged() override { ++layers; }
+    void documentsChanged() override { ++documents; }
+    void setEnabledCommands(const QList<int> &ids) override { enabled = ids; }
+    void setInfo(const GeometryInfo &shown) override { info = shown; }
+    void setCurrentColor(const QColor &color) override { currentColor = color; }
+    void showTextPanel() override { ++textPanelShown; }
+    void selectionChanged(const QList<SShape *> &shapes) override { selection = shapes; }
+    QImage clipboardImage() override { return clipboard; }
+    int tool = -1;
+    int layers = 0, documents = 0, textPanelShown = 0;
+    QList<int> enabled;
+    GeometryInfo info;
+    QColor currentColor;
+    QList<SShape *> selection;
+    QImage clipboard;
+};
+
+// A controller on an 800 x 600 canvas with a 640 x 480 document at zoom 1:
+// document point (x, y) shows at widget point (x + 80, y + 60). Gestures
+// are given in document coordinates and sent as widget events.
+struct EditingFixture {
+    FakeRender render;
+    RecordingPanels panels;
+    CanvasController c{&render, &panels};
+    SDocument *doc = c.newDocument(640, 480);
+
+    QPointF widget(double x, double y) const { return c.viewTransform().map(QPointF(x, y)); }
+    QPointF widget(const QPointF &p) const { return c.viewTransform().map(p); }
+
+    void press(const QPointF &at, Qt::KeyboardModifiers held = {})
+    {
+        c.setModifiers(held);
+        c.leftPress(widget(at));
+    }
+    void moveTo(const QPointF &at, Qt::KeyboardModifiers held = {})
+    {
+        c.setModifiers(held);
+        c.move(widget(at));
+    }
+    void release(const QPointF &at, Qt::KeyboardModifiers held = {})
+    {
+        c.setModifiers(held);
+        c.leftRelease(widget(at));
+        c.setModifiers({});
+    }
+    // Press, two moves, release: a drag as the mouse gives it.
+    void drag(const QPointF &from, const QPointF &to, Qt::KeyboardModifiers held = {})
+    {
+        press(from, held);
+        moveTo((from + to) / 2, held);
+        moveTo(to, held);
+        release(to, held);
+    }
+    void click(const QPointF &at, Qt::KeyboardModifiers held = {})
+    {
+        press(at, held);
+        release(at, held);
+    }
+    // A drag of a frame handle, from its painted position by (dx, dy) pixels.
+    void dragHandle(int part, double dx, double dy, Qt::KeyboardModifiers held = {})
+    {
+        const QPointF from = c.transformFrame().handles[part].position;
+        const QTransform toDocument = c.viewTransform().inverted();
+        drag(toDocument.map(from), toDocument.map(from + QPointF(dx, dy)), held);
+    }
+
+    SLayer *layer() const { return doc->currentLayer; }
+    QString text() const { return documentText(*doc); }
+};
+
+// The box a shape covers on the canvas.
+inline QRectF documentBox(const SShape *shape)
+{
+    return shape->outline().boundingRect();
+}
