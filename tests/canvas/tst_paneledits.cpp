@@ -1,0 +1,237 @@
+// Edits from the tool panel, the colour picker and the info panel.
+#include "support/fakecanvas.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
+{
+    return std::fabs(a.x() - b.x()) < tolerance && std::fabs(a.y() - b.y()) < tolerance
+        && std::fabs(a.width() - b.width()) < tolerance && std::fabs(a.height() - b.height()) < tolerance;
+}
+
+struct ThreeShapes : EditingFixture {
+    SShape *a = layer()->addRect(QRectF(100, 100, 100, 50));
+    SShape *b = layer()->addEllipse(QRectF(300, 100, 60, 60));
+    SShape *t = layer()->addText(QStringLiteral("Hello"), QRectF(100, 300, 100, 30));
+
+    ThreeShapes()
+    {
+        a->style.fill.setColor(Qt::red);
+        b->style.fill.setColor(Qt::green);
+        t->style.fill.setColor(Qt::blue);
+    }
+    void pick(SShape *shape)
+    {
+        c.execute(CmdSelectNone);
+        click(documentBox(shape).center());
+    }
+};
+
+} // namespace
+
+class TestPanelEdits : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void styleEditsShareTheCurrentStyle();
+    void withoutSelectionOnlyTheCurrentStyleChanges();
+    void strokeStylePresets_data();
+    void strokeStylePresets();
+    void paintKindStartsGradientEditing();
+    void colourReachesSolidPaintsAndStops();
+    void geometryInfoBothWays();
+    void pointCoordinatesFromTheInfoPanel();
+    void textFontRadiusAndShadow();
+};
+
+void TestPanelEdits::styleEditsShareTheCurrentStyle()
+{
+    ThreeShapes f;
+    f.c.execute(CmdSelectAll);
+    const QString before = f.text();
+    f.c.setStrokeWidth(5);
+    QCOMPARE(f.doc->undoStack->undoCount(), 1);
+    for (const SShape *shape : {f.a, f.b, f.t}) {
+        QCOMPARE(shape->style.strokeWidth, 5.0f);
+        QCOMPARE(shape->style.fill.color(), f.c.currentStyle.fill.color());
+    }
+    // A text keeps its font size through a style edit.
+    QCOMPARE(f.t->style.fontPointSize, 30);
+    f.c.execute(CmdUndo);
+    QCOMPARE(f.text(), before);
+    f.c.setStrokeEnabled(false);
+    QVERIFY(!f.a->style.stroke.enabled && !f.t->style.stroke.enabled);
+    QCOMPARE(f.c.colorTarget(), int(TargetStroke));
+    f.c.setFillEnabled(false);
+    QVERIFY(!f.b->style.fill.enabled);
+    QCOMPARE(f.c.colorTarget(), int(TargetFill));
+    QCOMPARE(f.doc->undoStack->undoCount(), 2);
+}
+
+void TestPanelEdits::withoutSelectionOnlyTheCurrentStyleChanges()
+{
+    ThreeShapes f;
+    const QString before = f.text();
+    f.c.setStrokeWidth(7);
+    f.c.applyStrokeStylePreset(6);
+    f.c.setShadowEnabled(true);
+    f.c.setColor(QColor(1, 2, 3));
+    QCOMPARE(f.c.currentStyle.strokeWidth, 7.0f);
+    QCOMPARE(QList<float>(f.c.currentStyle.dash.begin(), f.c.currentStyle.dash.end()), (QList<float>{3, 2}));
+    QCOMPARE(f.c.currentStyle.fill.color(), QColor(1, 2, 3));
+    QCOMPARE(f.text(), before);
+    QVERIFY(!f.doc->undoStack->canUndo());
+}
+
+void TestPanelEdits::strokeStylePresets_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QList<float>>("dash");
+    QTest::addColumn<int>("marker");
+    QTest::newRow("9") << 9 << QList<float>{10, 3, 1, 3} << 0;
+    QTest::newRow("11") << 11 << QList<float>{6, 3} << 4;
+    QTest::newRow("negative: no change") << -1 << QList<float>() << 0;
+}
+
+void TestPanelEdits::strokeStylePresets()
+{
+    QFETCH(int, preset);
+    QFETCH(QList<float>, dash);
+    QFETCH(int, marker);
+    ThreeShapes f;
+    f.pick(f.a);
+    f.c.applyStrokeStylePreset(preset);
+    QCOMPARE(QList<float>(f.a->style.dash.begin(), f.a->style.dash.end()), dash);
+    QCOMPARE(f.a->style.markerStart, marker);
+    QCOMPARE(f.a->style.markerEnd, marker);
+    QCOMPARE(f.doc->undoStack->undoCount(), preset < 0 ? 0 : 1);
+}
+
+void TestPanelEdits::paintKindStartsGradientEditing()
+{
+    ThreeShapes f;
+    f.pick(f.a);
+    f.c.setFillPaintKind(PaintRadial);
+    QCOMPARE(f.a->style.fill.kind, int(PaintRadial));
+    QCOMPARE(f.c.transformFrame().gradientMode, 2);
+    QCOMPARE(f.doc->undoStack->undoCount(), 1);
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    f.c.paintFrame(painter, f.render.widgetRect());
+    painter.end();
+    // Centre, radius point, focal point and the two stops.
+    QCOMPARE(f.c.transformFrame().gradientHandles.size(), 5);
+    QCOMPARE(f.c.transformFrame().gradientHandles[0].code, int(PartRadialCentre));
+    f.c.setFillPaintKind(3);
+    QVERIFY(!f.a->style.fill.enabled);
+    QCOMPARE(f.c.transformFrame().gradientMode, 0);
+    f.c.setStrokePaintKind(PaintLinear);
+    QCOMPARE(f.a->style.stroke.kind, int(PaintLinear));
+    QCOMPARE(f.c.colorTarget(), int(TargetStroke));
+    f.c.setStrokePaintKind(PaintSolid);
+    QCOMPARE(f.a->style.stroke.kind, int(PaintSolid));
+    QCOMPARE(f.c.transformFrame().gradientMode, 0);
+}
+
+void TestPanelEdits::colourReachesSolidPaintsAndStops()
+{
+    ThreeShapes f;
+    f.pick(f.b);
+    f.c.setColor(QColor(9, 9, 9));
+    QCOMPARE(f.b->style.fill.color(), QColor(9, 9, 9));
+    QCOMPARE(f.c.currentStyle.fill.color(), QColor(9, 9, 9));
+    // A gradient outside gradient editing is left alone.
+    f.a->style.fill.kind = PaintLinear;
+    f.pick(f.a);
+    f.c.setColor(QColor(7, 7, 7));
+    QCOMPARE(f.a->style.fill.color(), QColor(Qt::red));
+    // In gradient editing the selected stop takes it.
+    f.c.execute(CmdEditFillGradient);
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    f.c.paintFrame(painter, f.render.widgetRect());
+    painter.end();
+    const FrameHandle stop = f.c.transformFrame().gradientHandles.last();
+    QCOMPARE(stop.code, int(PartLinearStop));
+    f.click(f.c.viewTransform().inverted().map(stop.position));
+    QCOMPARE(f.c.transformFrame().selectedStop, 1);
+    f.c.setColor(QColor(7, 7, 7));
+    QCOMPARE(f.a->style.fill.stops[1].color, QColor(7, 7, 7));
+    QCOMPARE(f.a->style.fill.stops[0].color, QColor(Qt::red));
+}
+
+void TestPanelEdits::geometryInfoBothWays()
+{
+    ThreeShapes f;
+    f.pick(f.a);
+    GeometryInfo info = f.panels.info;
+    QCOMPARE(info.width, 100.0f);
+    QCOMPARE(info.height, 50.0f);
+    info.width = 200; // about the frame's origin
+    info.id = QStringLiteral("wide");
+    f.c.applyGeometryInfo(info);
+    QVERIFY(near(documentBox(f.a), QRectF(50, 100, 200, 50)));
+    QCOMPARE(f.a->flag, QStringLiteral("wide"));
+    info.rotation = 90;
+    info.x = 300;
+    f.c.applyGeometryInfo(info);
+    QVERIFY(near(documentBox(f.a), QRectF(275, 25, 50, 200), 0.001));
+    const GeometryInfo shown = frameInfo(f.c.transformFrame(), 1, QString());
+    QVERIFY(std::fabs(shown.rotation - 90) < 0.01 && std::fabs(shown.width - 200) < 0.01);
+    QVERIFY(std::fabs(shown.shear) < 0.01);
+    QCOMPARE(f.doc->undoStack->undoCount(), 2);
+}
+
+void TestPanelEdits::pointCoordinatesFromTheInfoPanel()
+{
+    ThreeShapes f;
+    f.c.setTool(ToolDirectSelect);
+    f.click(QPointF(150, 125));
+    f.click(QPointF(200, 100));
+    QCOMPARE(f.panels.info.count, 1);
+    QCOMPARE(f.panels.info.x, 200.0f);
+    GeometryInfo info = f.panels.info;
+    info.x = 260;
+    info.changedField = 0;
+    f.c.applyGeometryInfo(info);
+    QVERIFY(near(documentBox(f.a), QRectF(100, 100, 160, 50)));
+    QCOMPARE(f.doc->undoStack->undoCount(), 1);
+}
+
+void TestPanelEdits::textFontRadiusAndShadow()
+{
+    ThreeShapes f;
+    f.pick(f.t);
+    f.c.setText(QStringLiteral("Goodbye"));
+    QCOMPARE(f.t->text, QStringLiteral("Goodbye"));
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setBold(true);
+    f.c.setFont(bold);
+    QCOMPARE(f.t->style.fontFamily, QStringLiteral("DejaVu Sans"));
+    QCOMPARE(f.t->style.fontWeight, 75);
+    QCOMPARE(f.t->style.fontPointSize, 30);
+    f.pick(f.a);
+    f.c.setText(QStringLiteral("ignored")); // not a text: nothing
+    QCOMPARE(f.doc->undoStack->undoCount(), 2);
+
+    SShape *rounded = f.layer()->addRoundedRect(QRectF(400, 300, 100, 60), 12);
+    f.pick(rounded);
+    f.c.setRoundedRectRadius(25);
+    QCOMPARE(rounded->roundedRectRadius, 25.0f);
+    QVERIFY(near(documentBox(rounded), QRectF(400, 300, 100, 60)));
+    QCOMPARE(f.doc->undoStack->undoCount(), 3);
+
+    f.c.setShadowEnabled(true);
+    QVERIFY(rounded->style.shadowEnabled);
+    QVERIFY(!rounded->shadowImage.isNull()); // rendered at once
+    f.c.setShadowParameters(10, 3, 4);
+    QCOMPARE(rounded->style.shadowBlur, 10.0f);
+    QCOMPARE(rounded->style.shadowOffsetX, 3.0f);
+    QCOMPARE(f.doc->undoStack->undoCount(), 5);
+}
+
+QTEST_MAIN(TestPanelEdits)
+#include "tst_paneledits.moc"
