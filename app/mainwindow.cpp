@@ -254,10 +254,14 @@ void MainWindow::tabClosed()
 
 void MainWindow::documentSetup() {}
 
+QString MainWindow::chooseImageFile()
+{
+    return QFileDialog::getOpenFileName(this, tr("Import Image"), QDir::homePath(), tr("Image Files (*.png *.jpg *.jpeg)"));
+}
+
 void MainWindow::importImage()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Import Image"), QDir::homePath(),
-                                                      tr("Image Files (*.png *.jpg *.jpeg)"));
+    const QString path = chooseImageFile();
     if (!path.isEmpty() && !controller->placeImageFile(path))
         showProblem(tr("Import Image"), tr("%1 is not an image Lumetra can read.").arg(QFileInfo(path).fileName()));
 }
@@ -333,6 +337,12 @@ void MainWindow::command()
 
 void MainWindow::runCommand(int id)
 {
+    if (id == CmdFillWithImage) {
+        const QString path = chooseImageFile();
+        if (!path.isEmpty() && !controller->fillWithImage(path))
+            showProblem(tr("Import Image"), tr("%1 is not an image Lumetra can read.").arg(QFileInfo(path).fileName()));
+        return;
+    }
     controller->execute(id);
 }
 

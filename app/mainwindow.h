@@ -108,7 +108,10 @@ private:
     void rememberDirectory(const QString &path);
     // A window-modal sheet that says what went wrong.
     void showProblem(const QString &title, const QString &text);
+    // Commands that need a dialog first are answered here; the rest go to
+    // the controller.
     void runCommand(int id);
+    QString chooseImageFile();
 
     std::unique_ptr<CanvasController> controller;
     WindowPanels *panels = nullptr;

@@ -17,6 +17,9 @@ const QColor kHandleFill(220, 220, 250);
 const QColor kPreviewFill(220, 220, 250, 128);
 const QColor kSelectedPoint(150, 150, 255);
 
+// Above this many selected shapes a drag shows their outlines unfilled.
+constexpr int kFilledPreviewLimit = 500;
+
 SMatrix viewMatrix(const QTransform &view)
 {
     SMatrix m;
@@ -140,7 +143,10 @@ void CanvasController::paintSelection(QPainter &painter, const QTransform &view)
     const bool dragging = leftDown && dragMode >= DragShape && dragMode <= DragFrame && frame.gradientMode == 0;
     const QTransform live = dragging ? toQt(frameChange(frame)) * view : view;
     painter.setPen(cosmeticPen(kFrameColor));
-    painter.setBrush(leftDown && leftDragged ? QBrush(kPreviewFill) : Qt::NoBrush);
+    // A large selection is dragged as bare outlines: filling thousands of
+    // translucent areas on every move would stall the drag.
+    const bool large = selected.count() > kFilledPreviewLimit;
+    painter.setBrush(leftDown && leftDragged && !large ? QBrush(kPreviewFill) : Qt::NoBrush);
     for (SShape *shape : selected.shapes()) {
         painter.setTransform(shape->locked ? view : live);
         shape->paintOutline(painter);

@@ -96,12 +96,12 @@ SPoint CanvasController::pointDrag(const QPointF &pos)
     if (!leftDragged)
         return {};
     if (guidesActive()) {
-        guides.moving = GuideLists();
+        GuideLists moving;
         for (const auto &[key, node] : pointSelection) {
-            guides.moving.xs.append({key.first, key.second, key.second});
-            guides.moving.ys.append({key.second, key.first, key.first});
+            moving.xs.append({key.first, key.second, key.second});
+            moving.ys.append({key.second, key.first, key.first});
         }
-        guides.prepare();
+        guides.setMoving(moving);
         now = runGuides(press, now);
     }
     if (current->snapToGrid)
@@ -259,7 +259,12 @@ void CanvasController::pointCommand(int id)
         default: break;
         }
         shape->basicType = BasicNone;
-        if (!shape->nodes.isEmpty())
+        // A line given more (or fewer) points than its two ends is a path now.
+        if (shape->type == ShapeLine && shape->nodes.count != 2)
+            shape->type = ShapePath;
+        if (shape->nodes.isEmpty())
+            shape->invalidateCaches(); // every point removed: nothing left to centre
+        else
             shape->recentre();
     }
     rebuildFrame();

@@ -52,10 +52,10 @@ void CanvasController::selectMove(const QPointF &pos)
         if (isScaleHandle(part)) {
             // The dragged handle is what snaps, not the selection's box.
             const SPoint handle = transform(toPoint(handlePosition(frame.rect, part)), frame.startMatrix);
-            guides.moving = GuideLists();
-            guides.moving.xs.append({handle.x, handle.y, handle.y});
-            guides.moving.ys.append({handle.y, handle.x, handle.x});
-            guides.prepare();
+            GuideLists moving;
+            moving.xs.append({handle.x, handle.y, handle.y});
+            moving.ys.append({handle.y, handle.x, handle.x});
+            guides.setMoving(moving);
         }
         now = runGuides(press, now);
     }
@@ -223,6 +223,7 @@ void CanvasController::collectGuides()
         if (direct || !selected.contains(shape))
             addGuideRecords(shape->outline().boundingRect(), guides.statics);
     }
+    GuideLists moving;
     for (const SShape *shape : selected.shapes()) {
         if (direct) {
             for (const SPathNode &node : transformNodes(shape->matrix, shape->nodes)) {
@@ -230,10 +231,11 @@ void CanvasController::collectGuides()
                 guides.statics.ys.append({node.y, node.x, node.x});
             }
         } else {
-            addGuideRecords(shape->outline().boundingRect(), guides.moving);
+            addGuideRecords(shape->outline().boundingRect(), moving);
         }
     }
-    guides.prepare();
+    guides.sortStatics();
+    guides.setMoving(moving);
 }
 
 SPoint CanvasController::runGuides(const SPoint &press, const SPoint &now)

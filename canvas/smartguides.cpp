@@ -63,15 +63,24 @@ std::pair<float, float> span(const Match &m, float otherShift)
     return {std::min(ends), std::max(ends)};
 }
 
+void sortRecords(GuideLists &lists)
+{
+    std::sort(lists.xs.begin(), lists.xs.end(), byValue);
+    std::sort(lists.ys.begin(), lists.ys.end(), byValue);
+}
+
 } // namespace
 
-void SmartGuides::prepare()
+void SmartGuides::sortStatics()
 {
-    home = moving;
-    for (GuideLists *lists : {&statics, &home}) {
-        std::sort(lists->xs.begin(), lists->xs.end(), byValue);
-        std::sort(lists->ys.begin(), lists->ys.end(), byValue);
-    }
+    sortRecords(statics);
+}
+
+void SmartGuides::setMoving(const GuideLists &records)
+{
+    moving = records;
+    home = records;
+    sortRecords(home);
 }
 
 SPoint snapToGuides(SmartGuides &g, const SPoint &press, const SPoint &current, float tolerance)

@@ -18,9 +18,10 @@ struct SmartGuides {
     QLineF verticalLine;     // document coordinates
     QLineF horizontalLine;
 
-    // Sorts the static records and takes the home records from the moving
-    // ones; call after filling either.
-    void prepare();
+    // Sorts the static records; call once they are filled.
+    void sortStatics();
+    // The records of what is dragged, and their sorted copy as home.
+    void setMoving(const GuideLists &records);
     void clearShown() { vertical = horizontal = false; }
 };
 

@@ -110,6 +110,7 @@ void SShape::setLine(const SPoint &p1, const SPoint &p2)
     appendPoint(nodes, a);
     appendPoint(nodes, b);
     bounds = QRectF(a.x, a.y - 10, len, 20);
+    invalidateCaches();
 }
 
 QFont SShape::font() const

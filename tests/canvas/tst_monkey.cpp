@@ -3,6 +3,7 @@
 // back to the saved text of the start and forward again to that of the end.
 #include "support/fakecanvas.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -138,6 +139,25 @@ private:
     QRandomGenerator random;
 };
 
+// On a mismatch, says where the texts part and keeps both for a diff.
+void explainMismatch(const QString &actual, const QString &expected, quint32 seed)
+{
+    if (actual == expected)
+        return;
+    const QStringList a = actual.split(QLatin1Char('>')), e = expected.split(QLatin1Char('>'));
+    for (int i = 0; i < std::min(a.size(), e.size()); ++i) {
+        if (a[i] != e[i]) {
+            qWarning().noquote() << "first difference:\n  got      " << a[i].left(300) << "\n  expected " << e[i].left(300);
+            break;
+        }
+    }
+    for (const auto &[name, text] : {std::pair{"got", actual}, std::pair{"expected", expected}}) {
+        QFile file(QDir::temp().filePath(QStringLiteral("monkey-%1-%2.svg").arg(seed).arg(QLatin1String(name))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
+}
+
 } // namespace
 
 class TestMonkey : public QObject {
@@ -151,9 +171,15 @@ private Q_SLOTS:
 void TestMonkey::undoLeadsBackToTheStart_data()
 {
     QTest::addColumn<quint32>("seed");
-    // CI runs four seeds; LUMETRA_MONKEY_SEEDS=n runs n for a longer soak.
-    const int seeds = qEnvironmentVariableIsSet("LUMETRA_MONKEY_SEEDS") ? qEnvironmentVariableIntValue("LUMETRA_MONKEY_SEEDS") : 4;
-    for (quint32 seed = 1; seed <= quint32(seeds); ++seed)
+    // CI runs seeds 1 to 4; LUMETRA_MONKEY_SEEDS=first-last runs others for
+    // a longer soak (with QTEST_FUNCTION_TIMEOUT raised to match).
+    quint32 first = 1, last = 4;
+    const QStringList range = qEnvironmentVariable("LUMETRA_MONKEY_SEEDS").split(QLatin1Char('-'));
+    if (range.size() == 2) {
+        first = range[0].toUInt();
+        last = range[1].toUInt();
+    }
+    for (quint32 seed = first; seed <= last; ++seed)
         QTest::addRow("seed %u", seed) << seed;
 }
 
@@ -176,9 +202,11 @@ void TestMonkey::undoLeadsBackToTheStart()
     const int steps = f.doc->undoStack->undoCount();
     while (f.doc->undoStack->canUndo())
         f.c.execute(CmdUndo);
+    explainMismatch(f.text(), start, seed);
     QCOMPARE(f.text(), start);
     for (int i = 0; i < steps; ++i)
         f.c.execute(CmdRedo);
+    explainMismatch(f.text(), end, seed);
     QCOMPARE(f.text(), end);
 }
 

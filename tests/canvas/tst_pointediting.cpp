@@ -69,6 +69,7 @@ private Q_SLOTS:
     void pointCommands_data();
     void pointCommands();
     void pointsAlign();
+    void lineGivenAThirdPointIsAPath();
     void lockedShapesKeepTheirPoints();
 };
 
@@ -313,6 +314,24 @@ void TestPointEditing::pointsAlign()
     f.c.execute(CmdAlignCenter); // in this tool: the points' x
     QVERIFY(near(nodeNear(path, QPointF(150, 120)), QPointF(150, 120)));
     QCOMPARE(f.doc->undoStack->undoCount(), 2);
+}
+
+void TestPointEditing::lineGivenAThirdPointIsAPath()
+{
+    EditingFixture f;
+    SShape *line = f.layer()->addLine({100, 100, 0, 0}, {300, 100, 0, 0});
+    line->setShadowEnabled(true);
+    pick(f, QPointF(200, 105));
+    const QString before = f.text();
+    f.c.rightPress(f.widget(200, 100));
+    f.c.rightRelease(f.widget(200, 100));
+    f.c.execute(CmdAddPoint);
+    QCOMPARE(line->type, int(ShapePath));
+    QCOMPARE(line->nodes.count, 3);
+    QVERIFY(line->shadowImage.isNull()); // the old shadow is dropped with the old outline
+    f.c.execute(CmdUndo);
+    QCOMPARE(f.text(), before);
+    QCOMPARE(line->type, int(ShapeLine));
 }
 
 void TestPointEditing::lockedShapesKeepTheirPoints()
