@@ -135,6 +135,8 @@ public:
     // The context menu for a right click at a widget point; the selection
     // tools first select what is under it.
     QList<MenuItem> contextMenuItems(const QPointF &pos);
+    // The menu is gone, with or without a choice.
+    void contextMenuClosed() { contextMenuOpen = false; }
     QSet<int> enabledIds() const;
     // Fills the selection with an image file as a pattern (controller_edit.cpp).
     bool fillWithImage(const QString &path);

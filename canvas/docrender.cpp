@@ -179,4 +179,5 @@ void SDocRender::openContextMenu(const QPointF &pos, const QPoint &globalPos)
         }
     }
     menu.exec(globalPos);
+    controller->contextMenuClosed();
 }
