@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-
 namespace {
 
 SPoint origin(const SShape *shape)
@@ -54,13 +53,8 @@ void CanvasController::cutSelection()
 {
     if (selected.isEmpty())
         return;
-    record(RecordLayers);
     copySelection();
-    for (SShape *shape : selected.shapes()) {
-        if (shape->layer)
-            shape->layer->remove(shape);
-    }
-    clearSelection();
+    deleteSelection();
 }
 
 void CanvasController::deleteSelection()
