@@ -11,6 +11,7 @@
 #include "model/paintoptions.h"
 
 #include <QPointF>
+#include <QStringList>
 #include <QSet>
 #include <QSize>
 
@@ -160,6 +161,21 @@ public:
     void setColor(const QColor &color);
     void setColorTarget(int target);
     void applyGeometryInfo(const GeometryInfo &info);
+
+    // --- Layers and document settings from the panels (controller_layers.cpp) ---
+
+    // Makes the layer of that name current; new shapes go there.
+    void setCurrentLayer(const QString &name);
+    // The layers the hit tests search; names the document lacks are passed over.
+    void setSelectedLayers(const QStringList &names);
+    void setLayerVisible(const QString &name, bool visible);
+    // Restacks the layers into this order, bottom first, as one undo step.
+    void sortLayers(const QStringList &bottomToTop);
+    // The system clipboard changed: Paste may have become possible.
+    void clipboardChanged();
+    void setCodePlatform(int platform);
+    // Turns the selected paths into gradient meshes of rows x columns cells.
+    void convertToMesh(int rows, int columns);
 
     // --- State the panels and tests read ---
 

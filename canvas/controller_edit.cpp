@@ -390,18 +390,3 @@ void CanvasController::group(bool on)
             group->members.append(shape);
     }
 }
-
-void CanvasController::layerCommand(int id)
-{
-    record(RecordDocument);
-    switch (id) {
-    case CmdNewLayer: current->addLayer(); break;
-    case CmdDuplicateLayer: current->duplicateLayer(current->currentLayer); break;
-    case CmdMergeLayerDown: current->mergeDown(current->currentLayer); break;
-    default: current->deleteLayer(current->currentLayer); break;
-    }
-    if (id == CmdNewLayer)
-        clearSelection();
-    pruneSelection();
-    panels->layersChanged();
-}

@@ -1,0 +1,101 @@
+// What the layer panel does to the document: the layer commands, which
+// layer is current or searched, visibility and stacking order. Rows of the
+// panel name their layers, so the calls that come from it pass names.
+#include "canvas/controller.h"
+
+void CanvasController::layerCommand(int id)
+{
+    record(RecordDocument);
+    switch (id) {
+    case CmdNewLayer: current->addLayer(); break;
+    case CmdDuplicateLayer: current->duplicateLayer(current->currentLayer); break;
+    case CmdMergeLayerDown: current->mergeDown(current->currentLayer); break;
+    default: current->deleteLayer(current->currentLayer); break;
+    }
+    if (id == CmdNewLayer)
+        clearSelection();
+    pruneSelection();
+    panels->layersChanged();
+}
+
+void CanvasController::setCurrentLayer(const QString &name)
+{
+    SLayer *layer = current ? current->findLayer(name) : nullptr;
+    if (!layer || layer == current->currentLayer)
+        return;
+    current->currentLayer = layer;
+    // Shapes stay selectable only on the layers being searched.
+    clearSelection();
+    refreshPanels();
+    redraw();
+}
+
+void CanvasController::setSelectedLayers(const QStringList &names)
+{
+    if (!current)
+        return;
+    current->selectedLayers.clear();
+    for (const QString &name : names) {
+        if (SLayer *layer = current->findLayer(name))
+            current->selectedLayers.append(layer);
+    }
+}
+
+void CanvasController::setLayerVisible(const QString &name, bool visible)
+{
+    SLayer *layer = current ? current->findLayer(name) : nullptr;
+    if (!layer || layer->visible == visible)
+        return;
+    current->undoStack->record({layer});
+    layer->visible = visible;
+    redraw();
+}
+
+void CanvasController::sortLayers(const QStringList &bottomToTop)
+{
+    if (!current)
+        return;
+    // Each name takes the first layer of that name not yet placed; layers
+    // the list does not name keep their order above the named ones, so a
+    // stale or partial list never loses a layer.
+    SArray<SLayer *> remaining = current->layers;
+    SArray<SLayer *> order;
+    for (const QString &name : bottomToTop) {
+        for (int i = 0; i < remaining.count; ++i) {
+            if (remaining[i]->name == name) {
+                order.append(remaining[i]);
+                remaining.removeAt(i);
+                break;
+            }
+        }
+    }
+    for (SLayer *layer : remaining)
+        order.append(layer);
+    if (std::equal(order.begin(), order.end(), current->layers.begin()))
+        return;
+    record(RecordDocument);
+    current->layers = order;
+    for (int i = 0; i < order.count; ++i)
+        order[i]->index = i;
+    panels->layersChanged();
+    redraw();
+}
+
+void CanvasController::clipboardChanged()
+{
+    afterPaint();
+}
+
+void CanvasController::setCodePlatform(int platform)
+{
+    if (current)
+        current->codePlatform = platform;
+}
+
+void CanvasController::convertToMesh(int rows, int columns)
+{
+    // The conversion itself arrives with the gradient-mesh work (issue 8);
+    // the dialog and command 30 already end here.
+    Q_UNUSED(rows);
+    Q_UNUSED(columns);
+}
