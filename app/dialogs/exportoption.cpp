@@ -1,0 +1,105 @@
+#include "app/dialogs/exportoption.h"
+
+#include "canvas/controller.h"
+#include "formats/export.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// The document's own folder and name with its dots made harmless, so that
+// "logo.svg" proposes "logo_svg" rather than an image named like a drawing.
+QString proposedName(const SDocument &doc)
+{
+    if (doc.path.isEmpty())
+        return QStringLiteral("/untitled");
+    const int slash = doc.path.lastIndexOf(QLatin1Char('/'));
+    QString name = doc.path.mid(slash + 1);
+    return doc.path.left(slash + 1) + name.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+} // namespace
+
+ExportOption::ExportOption(QWidget *parent)
+    : QDialog(parent, Qt::Sheet)
+    , askFileName([](QWidget *owner, const QString &caption, const QString &proposed, const QString &filter) {
+        return QFileDialog::getSaveFileName(owner, caption, proposed, filter);
+    })
+{
+    setupUi(this);
+    connect(pushButtonOK, &QPushButton::clicked, this, &ExportOption::exportClick);
+    connect(pushButtonCancel, &QPushButton::clicked, this, &ExportOption::cancelClick);
+    for (QPushButton *button : {pushButton1X, pushButton2X, pushButton3X, pushButton4X})
+        connect(button, &QPushButton::clicked, this, &ExportOption::buttonClick);
+}
+
+void ExportOption::setController(CanvasController *canvasController)
+{
+    controller = canvasController;
+}
+
+void ExportOption::exportClick()
+{
+    accept();
+    SDocument *doc = controller ? controller->currentDocument() : nullptr;
+    if (!doc)
+        return;
+    const QString filter = radioButtonPNG->isChecked() ? tr("Image Files (*.png)") : tr("Image Files (*.jpg)");
+    const QString chosen = askFileName(this, tr("Export Image"), proposedName(*doc), filter);
+    if (chosen.isEmpty())
+        return;
+    ExportRequest request;
+    request.path = withFormatSuffix(chosen);
+    request.scope = contentCode();
+    request.scale = float(doubleSpinBoxScale->value() / 100);
+    request.shapes = controller->selection();
+    const WriteReport report = exportDocument(*doc, request);
+    if (!report.ok)
+        showFailure(request.path, report.error);
+}
+
+void ExportOption::buttonClick()
+{
+    const QList<QPushButton *> buttons{pushButton1X, pushButton2X, pushButton3X, pushButton4X};
+    const int index = buttons.indexOf(qobject_cast<QPushButton *>(sender()));
+    if (index >= 0)
+        doubleSpinBoxScale->setValue(100 * (index + 1));
+}
+
+void ExportOption::cancelClick()
+{
+    reject();
+}
+
+int ExportOption::contentCode() const
+{
+    if (radioButtonAll->isChecked())
+        return ExportAll;
+    if (radioButtonSelected->isChecked())
+        return ExportSelection;
+    if (radioButtonCanvas->isChecked())
+        return ExportCanvas;
+    return ExportAll;
+}
+
+QString ExportOption::withFormatSuffix(const QString &path) const
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + (radioButtonPNG->isChecked() ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+}
+
+void ExportOption::showFailure(const QString &path, const QString &error)
+{
+    // The sheet itself is closed by now; the box belongs over the window it
+    // came from.
+    QWidget *owner = parentWidget() ? parentWidget() : this;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Export"),
+                                tr("%1 could not be exported: %2").arg(QFileInfo(path).fileName(), error),
+                                QMessageBox::Ok, owner);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
