@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/colorpicker/colorpicker.h"
 #include "app/mainwindow.h"
 
 #include <QFileOpenEvent>
@@ -7,6 +8,7 @@
 AwesomeApplication::AwesomeApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    installEventFilter(this);
 }
 
 bool AwesomeApplication::event(QEvent *event)
@@ -17,4 +19,12 @@ bool AwesomeApplication::event(QEvent *event)
         return true;
     }
     return QApplication::event(event);
+}
+
+bool AwesomeApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press that picks a colour still goes on to the widget under the
+    // pointer.
+    SColorPicker::pickFromScreen(event);
+    return QApplication::eventFilter(watched, event);
 }
