@@ -1,10 +1,17 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
-#include "app/windowpanels.h"
+#include "app/dialogs/documentsetup.h"
+#include "app/dialogs/exportoption.h"
+#include "app/dialogs/meshpara.h"
+#include "app/panels/codepreview.h"
+#include "app/panels/info.h"
+#include "app/panels/layerpanel.h"
+#include "app/panels/textfont.h"
+#include "app/panels/tool.h"
+#include "app/panelplacement.h"
 #include "canvas/controller.h"
 #include "canvas/docrender.h"
-#include "formats/export.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -58,19 +65,31 @@ MainWindow::MainWindow(QWidget *parent)
     layout->addWidget(tabs);
     layout->addWidget(canvasWidget, 1);
 
-    panels = new WindowPanels(this, tabs);
-    controller = std::make_unique<CanvasController>(this, panels);
+    tool = new Tool(this);
+    tool->show();
+    controller = std::make_unique<CanvasController>(this, tool);
+    tool->setController(controller.get());
     tabs->setController(controller.get());
     tabs->setHost(this);
     canvasWidget->setController(controller.get());
     canvasWidget->setCommandReceiver(this);
     connect(canvasWidget, &SDocRender::openFileRequested, this, [this](const QString &path) { openFile(path); });
+    tool->setTabBar(tabs);
+    // The panel shows the controller's tool from the start, not only after
+    // the first change.
+    tool->toolChanged(controller->tool());
     canvasWidget->setUseOpenGL(false);
 
     createActions();
     createMenus();
+    exportDialog = new ExportOption(this);
+    exportDialog->setController(controller.get());
+    setupDialog = new DocumentSetup(this);
+    setupDialog->setController(controller.get());
+    meshDialog = new MeshPara(this);
+    meshDialog->setController(controller.get());
     about = new UIAbout(this);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, panels, &WindowPanels::clipDataChanged);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, tool, &Tool::clipDataChanged);
 }
 
 MainWindow::~MainWindow()
@@ -99,8 +118,6 @@ void MainWindow::createActions()
     connect(actionShow_Hide_Code_Panel, SIGNAL(triggered()), this, SLOT(toogleCodeDlg()));
     connect(actionAbout, SIGNAL(triggered()), this, SLOT(showAbout()));
     actionSmart_Guides->setChecked(true);
-    // The setup dialog arrives with the panels.
-    actionDocument_Setup->setEnabled(false);
 }
 
 void MainWindow::createMenus()
@@ -109,6 +126,12 @@ void MainWindow::createMenus()
     buildCommandMenu(menuModify, QStringLiteral("modify"));
     buildCommandMenu(menuArrange, QStringLiteral("arrange"));
     addRecent(QString());
+    // The panels are windows of their own: shortcuts work while one of them
+    // is active too (a focused text field still takes its own keys first).
+    for (QAction *action : findChildren<QAction *>()) {
+        if (!action->shortcut().isEmpty())
+            action->setShortcutContext(Qt::ApplicationShortcut);
+    }
 }
 
 void MainWindow::buildCommandMenu(QMenu *menu, const QString &name)
@@ -171,7 +194,7 @@ void MainWindow::openFile(const QString &path, bool remember)
 QString MainWindow::startDirectory() const
 {
     const QString dir = QSettings().value(QStringLiteral("recentDir")).toString();
-    return !dir.isEmpty() && QDir(dir).exists() ? dir : QString();
+    return !dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath();
 }
 
 void MainWindow::rememberDirectory(const QString &path)
@@ -252,7 +275,13 @@ void MainWindow::tabClosed()
         close();
 }
 
-void MainWindow::documentSetup() {}
+void MainWindow::documentSetup()
+{
+    if (!controller->currentDocument())
+        return;
+    setupDialog->load();
+    setupDialog->open();
+}
 
 QString MainWindow::chooseImageFile()
 {
@@ -268,21 +297,14 @@ void MainWindow::importImage()
 
 void MainWindow::exportImage()
 {
-    SDocument *doc = controller->currentDocument();
-    if (!doc)
-        return;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), startDirectory() + QStringLiteral("/untitled.png"),
-                                                      tr("Images (*.png *.jpg *.pdf)"));
-    if (path.isEmpty())
-        return;
-    ExportRequest request;
-    request.path = path;
-    const WriteReport report = exportDocument(*doc, request);
-    if (!report.ok)
-        showProblem(tr("Export"), tr("%1 could not be written: %2").arg(QFileInfo(path).fileName(), report.error));
+    if (controller->currentDocument())
+        exportDialog->open();
 }
 
-void MainWindow::convertToMesh() {}
+void MainWindow::convertToMesh()
+{
+    meshDialog->exec();
+}
 
 void MainWindow::actualSize()
 {
@@ -309,9 +331,15 @@ void MainWindow::smartGuides(bool on)
     controller->setSmartGuides(on);
 }
 
-void MainWindow::toogleColorDlg() {}
+void MainWindow::toogleColorDlg()
+{
+    tool->showColorDlg();
+}
 
-void MainWindow::toogleLayerDlg() {}
+void MainWindow::toogleLayerDlg()
+{
+    tool->showLayerDlg();
+}
 
 void MainWindow::toogleCodeDlg() {}
 
@@ -341,6 +369,10 @@ void MainWindow::runCommand(int id)
         const QString path = chooseImageFile();
         if (!path.isEmpty() && !controller->fillWithImage(path))
             showProblem(tr("Import Image"), tr("%1 is not an image Lumetra can read.").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    if (id == CmdConvertToMesh) {
+        convertToMesh();
         return;
     }
     controller->execute(id);
@@ -396,6 +428,17 @@ void MainWindow::applySettings()
     actionSmart_Guides->setChecked(true);
     if (settings.contains(QStringLiteral("appVersion"))) {
         const bool gl = settings.value(QStringLiteral("enableGL"), false).toBool();
+        auto place = [&settings, this](const char *key, QWidget *panel) {
+            panel->move(clampedPanelPosition(settings.value(QLatin1String(key), QPoint()).toPoint(), panel->size(), size()));
+        };
+        place("toolPos", tool);
+        place("layerPos", tool->layerPanel());
+        const QPoint color = clampedPanelPosition(settings.value(QStringLiteral("colorPos"), QPoint()).toPoint(),
+                                                  tool->colorPicker()->pickerSize(), size());
+        tool->colorPicker()->movePicker(color.x(), color.y());
+        place("fontPos", tool->textPanel());
+        place("infoPos", tool->infoPanel());
+        tool->infoPanel()->setVisible(settings.value(QStringLiteral("showInfo"), false).toBool());
         if (gl) {
             actionOpenGL->setChecked(true);
             enableGL(true);
@@ -424,6 +467,14 @@ void MainWindow::storeSettings()
     settings.setValue(QStringLiteral("clipToCanvas"), actionClip_to_Canvas->isChecked());
     settings.setValue(QStringLiteral("enableGL"), canvasWidget->useOpenGL());
     settings.setValue(QStringLiteral("smartGuides"), controller->smartGuides());
+    settings.setValue(QStringLiteral("toolPos"), tool->pos());
+    settings.setValue(QStringLiteral("layerPos"), tool->layerPanel()->pos());
+    settings.setValue(QStringLiteral("colorPos"), tool->colorPicker()->pickerPosition());
+    settings.setValue(QStringLiteral("fontPos"), tool->textPanel()->pos());
+    settings.setValue(QStringLiteral("showInfo"), tool->infoPanel()->isVisible());
+    settings.setValue(QStringLiteral("infoPos"), tool->infoPanel()->pos());
+    settings.setValue(QStringLiteral("showCode"), tool->codePanel()->isVisible());
+    settings.setValue(QStringLiteral("codePos"), tool->codePanel()->pos());
     settings.remove(QStringLiteral("recentsFiles"));
     settings.beginWriteArray(QStringLiteral("recentsFiles"));
     for (int i = 0; i < std::min<int>(int(recentFiles.size()), kStoredRecentFiles); ++i) {

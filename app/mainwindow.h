@@ -13,10 +13,13 @@
 #include <memory>
 
 class CanvasController;
+class DocumentSetup;
+class ExportOption;
+class MeshPara;
 class QMessageBox;
 class SDocRender;
+class Tool;
 class UIAbout;
-class WindowPanels;
 
 // The one main window: menus, document tabs, the canvas, the file
 // commands, recent files and settings. It edits nothing itself; every
@@ -34,6 +37,10 @@ public:
     CanvasController *canvasController() const { return controller.get(); }
     SDocRender *canvas() const { return canvasWidget; }
     DocumentTab *tabBar() const { return tabs; }
+    Tool *toolPanel() const { return tool; }
+    ExportOption *exportOptions() const { return exportDialog; }
+    DocumentSetup *documentSetupDialog() const { return setupDialog; }
+    MeshPara *meshOptions() const { return meshDialog; }
     const QStringList &recentFileList() const { return recentFiles; }
     QMenu *recentMenu() const { return actionOpen_Recent->menu(); }
     QAction *commandAction(int id) const { return commandActions.value(id); }
@@ -114,7 +121,10 @@ private:
     QString chooseImageFile();
 
     std::unique_ptr<CanvasController> controller;
-    WindowPanels *panels = nullptr;
+    Tool *tool = nullptr;
+    ExportOption *exportDialog = nullptr;
+    DocumentSetup *setupDialog = nullptr;
+    MeshPara *meshDialog = nullptr;
     UIAbout *about = nullptr;
     SDocRender *canvasWidget = nullptr;
     DocumentTab *tabs = nullptr;

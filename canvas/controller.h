@@ -21,7 +21,7 @@
 class QPainter;
 
 // The tools, numbered as the tool panel's buttons are.
-enum Tool {
+enum ToolId {
     ToolSelect = 0,
     ToolDirectSelect = 1,
     ToolPen = 2,
@@ -173,6 +173,8 @@ public:
     void sortLayers(const QStringList &bottomToTop);
     // The system clipboard changed: Paste may have become possible.
     void clipboardChanged();
+    // A new canvas size and grid step, as one undo step.
+    void setupDocument(double width, double height, float gridStep);
     void setCodePlatform(int platform);
     // Turns the selected paths into gradient meshes of rows x columns cells.
     void convertToMesh(int rows, int columns);

@@ -1,6 +1,7 @@
-// What the layer panel does to the document: the layer commands, which
-// layer is current or searched, visibility and stacking order. Rows of the
-// panel name their layers, so the calls that come from it pass names.
+// What the layer panel and the setup dialog do to the document: the layer
+// commands, which layer is current or searched, visibility and stacking
+// order, the canvas size and grid. Rows of the layer panel name their
+// layers, so the calls that come from it pass names.
 #include "canvas/controller.h"
 
 void CanvasController::layerCommand(int id)
@@ -84,6 +85,16 @@ void CanvasController::sortLayers(const QStringList &bottomToTop)
 void CanvasController::clipboardChanged()
 {
     afterPaint();
+}
+
+void CanvasController::setupDocument(double width, double height, float gridStep)
+{
+    if (!current)
+        return;
+    record(RecordDocument);
+    current->setCanvasSize(width, height);
+    current->gridStep = gridStep;
+    redraw();
 }
 
 void CanvasController::setCodePlatform(int platform)

@@ -41,10 +41,10 @@ void CanvasController::editStyle(Edit &&edit, bool refreshItems)
 void CanvasController::setPaintEnabled(int which, bool on)
 {
     target = which;
-    refreshPanels();
     editStyle([which, on](SStyle &s) { (which == TargetStroke ? s.stroke : s.fill).enabled = on; }, false);
     frame.reset();
     rebuildFrame();
+    refreshPanels();
 }
 
 void CanvasController::setStrokeEnabled(bool on)

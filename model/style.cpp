@@ -156,7 +156,9 @@ int fileFontWeight(int qtWeight) { return nearestWeight(qtWeight, &WeightPair::q
 
 QFont styleFont(const SStyle &style)
 {
-    QFont f(style.fontFamily);
+    // No family means the application's own font; QFont("") would let the
+    // font system pick any family at all (often a symbol or math font).
+    QFont f = style.fontFamily.isEmpty() ? QFont() : QFont(style.fontFamily);
     f.setPointSize(std::max(style.fontPointSize, 1));
     if (style.fontWeight >= 0)
         f.setWeight(QFont::Weight(qtFontWeight(style.fontWeight)));

@@ -42,6 +42,7 @@ public:
     void reportColor(const QColor &color) override;
     QPoint pickerPosition() const override;
     void movePicker(int x, int y) override;
+    QSize pickerSize() const override { return size(); }
 
     // The application's event filter passes every event here. While the
     // mode is on, a mouse press in a window's client or non-client area

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QSize>
 
 // Told when the user has chosen a colour in the picker.
 class IColorPickerDelegate {
@@ -23,4 +24,6 @@ public:
     virtual void reportColor(const QColor &color) = 0;
     virtual QPoint pickerPosition() const = 0;
     virtual void movePicker(int x, int y) = 0;
+    // The window's size, to keep a restored position on the screen.
+    virtual QSize pickerSize() const = 0;
 };

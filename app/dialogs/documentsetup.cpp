@@ -28,15 +28,9 @@ void DocumentSetup::load()
 void DocumentSetup::OKClick()
 {
     accept();
-    SDocument *doc = controller ? controller->currentDocument() : nullptr;
-    if (!doc)
-        return;
-    doc->setCanvasSize(int(doubleSpinBoxWidth->value()), int(doubleSpinBoxHeight->value()));
-    doc->gridStep = float(doubleSpinBoxGridStep->value());
-    // A new canvas size is part of the file: closing must offer to save it.
-    doc->documentChanged();
-    if (SRender *render = controller->render())
-        render->redraw();
+    if (controller)
+        controller->setupDocument(int(doubleSpinBoxWidth->value()), int(doubleSpinBoxHeight->value()),
+                                  float(doubleSpinBoxGridStep->value()));
 }
 
 void DocumentSetup::cancelClick()

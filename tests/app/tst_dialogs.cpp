@@ -180,6 +180,11 @@ void TestDialogs::setupResizesCanvasAndGrid()
     QCOMPARE(doc->gridStep, 30.0f);
     QVERIFY(doc->modified);
     QVERIFY(canvas->render.redraws > redraws);
+    // One undo step brings the old page and grid back.
+    canvas->c.execute(CmdUndo);
+    QCOMPARE(doc->width, 800.0);
+    QCOMPARE(doc->canvasShape()->outline().boundingRect(), QRectF(0, 0, 800, 600));
+    QCOMPARE(doc->gridStep, 25.0f);
 }
 
 void TestDialogs::setupCancelChangesNothing()

@@ -3,6 +3,10 @@
 // files across restarts, drops, and the two canvas back ends.
 #include "app/mainwindow.h"
 #include "app/panelplacement.h"
+#include "app/panels/info.h"
+#include "app/panels/layerpanel.h"
+#include "app/panels/textfont.h"
+#include "app/panels/tool.h"
 #include "canvas/controller.h"
 #include "canvas/docglrender.h"
 #include "canvas/docrender.h"
@@ -260,6 +264,14 @@ void TestMainWindow::settingsAndRecentFilesSurviveARestart()
         window->smartGuides(false);
         window->findChild<QAction *>(QStringLiteral("actionSmart_Guides"))->setChecked(false);
         window->findChild<QAction *>(QStringLiteral("actionClip_to_Canvas"))->setChecked(true);
+        // Panels moved and shown by the user come back where they were.
+        Tool *tool = window->toolPanel();
+        tool->move(20, 40);
+        tool->layerPanel()->move(300, 200);
+        tool->colorPicker()->movePicker(500, 60);
+        tool->textPanel()->move(120, 300);
+        tool->infoPanel()->move(200, 380);
+        tool->showInfoDlg();
         window->toQuit();
         QMessageBox *box = openBox(window.get());
         if (box)
@@ -277,6 +289,13 @@ void TestMainWindow::settingsAndRecentFilesSurviveARestart()
     QVERIFY(!again->canvasController()->smartGuides());
     QVERIFY(again->findChild<QAction *>(QStringLiteral("actionClip_to_Canvas"))->isChecked());
     QVERIFY(again->canvasController()->paintOptions().clipToCanvas);
+    Tool *tool = again->toolPanel();
+    QTRY_COMPARE(tool->pos(), QPoint(20, 40));
+    QCOMPARE(tool->layerPanel()->pos(), QPoint(300, 200));
+    QCOMPARE(tool->colorPicker()->pickerPosition(), QPoint(500, 60));
+    QCOMPARE(tool->textPanel()->pos(), QPoint(120, 300));
+    QCOMPARE(tool->infoPanel()->pos(), QPoint(200, 380));
+    QVERIFY(tool->infoPanel()->isVisible());
 
     // Clear Menu leaves the separator and itself.
     QMenu *menu = again->recentMenu();

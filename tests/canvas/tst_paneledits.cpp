@@ -45,6 +45,9 @@ private Q_SLOTS:
     void geometryInfoBothWays();
     void pointCoordinatesFromTheInfoPanel();
     void textFontRadiusAndShadow();
+    void layerPanelCalls();
+    void restackingByNames_data();
+    void restackingByNames();
 };
 
 void TestPanelEdits::styleEditsShareTheCurrentStyle()
@@ -231,6 +234,82 @@ void TestPanelEdits::textFontRadiusAndShadow()
     QCOMPARE(rounded->style.shadowBlur, 10.0f);
     QCOMPARE(rounded->style.shadowOffsetX, 3.0f);
     QCOMPARE(f.doc->undoStack->undoCount(), 5);
+}
+
+void TestPanelEdits::layerPanelCalls()
+{
+    EditingFixture f;
+    f.c.execute(CmdNewLayer);
+    f.c.execute(CmdNewLayer);
+    SLayer *bottom = f.doc->layers[0];
+    SShape *shape = bottom->addRect(QRectF(10, 10, 50, 50));
+    QCOMPARE(f.doc->currentLayer, f.doc->layers[2]);
+
+    f.c.setCurrentLayer(bottom->name);
+    QCOMPARE(f.doc->currentLayer, bottom);
+    f.click({30, 30});
+    QCOMPARE(f.c.selection().count, 1);
+    // Another layer made current drops a selection it cannot search.
+    f.c.setCurrentLayer(f.doc->layers[1]->name);
+    QVERIFY(f.c.selection().isEmpty());
+    f.c.setCurrentLayer(QStringLiteral("No such layer"));
+    QCOMPARE(f.doc->currentLayer, f.doc->layers[1]);
+
+    // Searched layers: the shape on the bottom layer is found again.
+    f.c.setSelectedLayers({bottom->name, QStringLiteral("No such layer"), f.doc->layers[1]->name});
+    QCOMPARE(f.doc->selectedLayers.count, 2);
+    QCOMPARE(f.doc->shapeAt(QPointF(30, 30), false), shape);
+
+    // Hiding is one undo step; hiding what is hidden records nothing.
+    const int steps = f.doc->undoStack->undoCount();
+    f.c.setLayerVisible(bottom->name, false);
+    f.c.setLayerVisible(bottom->name, false);
+    QVERIFY(!bottom->visible);
+    QCOMPARE(f.doc->undoStack->undoCount(), steps + 1);
+    f.c.execute(CmdUndo);
+    QVERIFY(bottom->visible);
+
+    // Paste becomes possible when an image reaches the clipboard.
+    QVERIFY(!f.panels.enabled.contains(CmdPaste));
+    f.panels.clipboard = QImage(4, 4, QImage::Format_ARGB32);
+    f.c.clipboardChanged();
+    QVERIFY(f.panels.enabled.contains(CmdPaste));
+}
+
+void TestPanelEdits::restackingByNames_data()
+{
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("steps");
+    const QString a = QStringLiteral("Layer 1"), b = QStringLiteral("Layer 2"), c = QStringLiteral("Layer 3");
+    QTest::newRow("bottom dragged to the top") << QStringList{b, c, a} << QStringList{b, c, a} << 1;
+    QTest::newRow("same order records nothing") << QStringList{a, b, c} << QStringList{a, b, c} << 0;
+    QTest::newRow("unnamed layers stay, above") << QStringList{c} << QStringList{c, a, b} << 1;
+    QTest::newRow("unknown and repeated names") << QStringList{b, QStringLiteral("x"), b, a} << QStringList{b, a, c} << 1;
+}
+
+void TestPanelEdits::restackingByNames()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, expected);
+    QFETCH(int, steps);
+    EditingFixture f;
+    f.c.execute(CmdNewLayer);
+    f.c.execute(CmdNewLayer);
+    const QString before = f.text();
+    const int recorded = f.doc->undoStack->undoCount();
+    f.c.sortLayers(given);
+    QStringList names;
+    for (int i = 0; i < f.doc->layers.count; ++i) {
+        names.append(f.doc->layers[i]->name);
+        QCOMPARE(f.doc->layers[i]->index, i);
+    }
+    QCOMPARE(names, expected);
+    QCOMPARE(f.doc->undoStack->undoCount(), recorded + steps);
+    if (steps) {
+        f.c.execute(CmdUndo);
+        QCOMPARE(f.text(), before);
+    }
 }
 
 QTEST_MAIN(TestPanelEdits)

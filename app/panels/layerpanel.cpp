@@ -1,0 +1,102 @@
+#include "app/panels/layerpanel.h"
+
+#include "app/widgets/imageview.h"
+#include "model/document.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int kThumbnailSize = 50;
+
+} // namespace
+
+UILayerItem::UILayerItem(QListWidgetItem *item, const QString &name, QWidget *parent)
+    : QWidget(parent), item(item), visible(new QCheckBox(this)), view(new ImageView(this)), label(new QLabel(name, this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    visible->setFocusPolicy(Qt::NoFocus);
+    visible->setMaximumSize(30, 50);
+    view->setFixedSize(kThumbnailSize, kThumbnailSize);
+    view->setFocusPolicy(Qt::NoFocus);
+    // The thumbnail is a picture, not a button: clicks belong to the row.
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(visible);
+    layout->addWidget(view);
+    layout->addWidget(label);
+    layout->addSpacing(20);
+}
+
+QString UILayerItem::name() const
+{
+    return label->text();
+}
+
+void UILayerItem::paintEvent(QPaintEvent *)
+{
+    const bool selected = item && item->isSelected();
+    QRadialGradient gradient(QPointF(0, 0), width());
+    gradient.setColorAt(0, selected ? QColor(200, 200, 250, 150) : QColor(250, 250, 250, 150));
+    gradient.setColorAt(1, selected ? QColor(160, 160, 250, 150) : QColor(200, 200, 200, 150));
+    QPainter painter(this);
+    painter.fillRect(rect(), gradient);
+}
+
+UILayer::UILayer(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    // A drop moves rows one by one; the new order is reported once, after
+    // the drop is over, so the list is never rebuilt under the move.
+    connect(listWidget->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+        if (sortPending)
+            return;
+        sortPending = true;
+        QTimer::singleShot(0, this, [this] {
+            sortPending = false;
+            Q_EMIT sortLayers();
+        });
+    });
+    // Row widgets draw the selection themselves.
+    connect(listWidget, &QListWidget::itemSelectionChanged, listWidget->viewport(), qOverload<>(&QWidget::update));
+}
+
+QStringList UILayer::namesBottomUp() const
+{
+    QStringList names;
+    for (int row = listWidget->count() - 1; row >= 0; --row)
+        names.append(listWidget->item(row)->data(Qt::UserRole).toString());
+    return names;
+}
+
+UILayerItem *UILayer::rowWidget(int row) const
+{
+    return qobject_cast<UILayerItem *>(listWidget->itemWidget(listWidget->item(row)));
+}
+
+QImage UILayer::thumbnail(const SDocument &document, SLayer *layer)
+{
+    QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QSizeF page(document.width, document.height);
+    if (!layer || page.width() <= 0 || page.height() <= 0)
+        return image;
+    const double scale = kThumbnailSize / std::max(page.width(), page.height());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate((kThumbnailSize - page.width() * scale) / 2, (kThumbnailSize - page.height() * scale) / 2);
+    painter.scale(scale, scale);
+    layer->paint(painter, PaintOptions());
+    return image;
+}
+
+void UILayer::indexMoved(const QModelIndexList &indexes)
+{
+    qDebug() << indexes;
+}
