@@ -1,0 +1,52 @@
+#pragma once
+
+#include "geometry/nodelist.h"
+
+// The pieces an outline stroke adds where two offset segments meet (joins)
+// and where an open contour ends (caps). Both sides of a stroked contour are
+// built as node lists: `outer` on the side the unit normals point to, `inner`
+// on the other. A unit normal of a direction (dx, dy) is (dy, -dx) / length,
+// the left-hand side of travel with the y axis pointing down.
+
+enum StrokeCap { CapButt = 0, CapRound = 1, CapSquare = 2 };
+enum StrokeJoin { JoinMiter = 0, JoinRound = 1, JoinBevel = 2 };
+
+// Appending to an outline list: a move is one node of kind 0, a line one of
+// kind 1, a cubic two controls (kind 2) and an end (kind 1); every node has
+// the default colour. setLastPoint moves x and y of the last node only.
+void moveTo(NodeList &list, const SPoint &p);
+void lineTo(NodeList &list, const SPoint &p);
+void cubicTo(NodeList &list, const SPoint &c1, const SPoint &c2, const SPoint &end);
+void setLastPoint(NodeList &list, const SPoint &p);
+
+// Appends a line back to the last move node when the list ends elsewhere
+// (by squared distance POINT_TOLERANCE or more).
+void closeToLastMove(NodeList &list);
+
+// The unit normal of a direction; false, with a zero vector, when
+// dx² + dy² ≤ 2⁻²⁴.
+bool unitNormal(const SPoint &direction, SPoint &normal);
+
+// One join at pivot between the segment before and the one after, given by
+// their unit normals. The lengths of both segments (a curve's chord) bound
+// how far the inner side may be pulled back to where its offsets cross;
+// beyond that it runs through the pivot, which leaves no gap when the
+// outline is filled with the nonzero rule.
+struct JoinCorner {
+    SPoint before, pivot, after;
+    float beforeLength = 0, afterLength = 0;
+    bool beforeIsLine = false, afterIsLine = false;
+};
+
+// join is a StrokeJoin. A miter whose length exceeds radius / inverseMiterLimit
+// becomes a bevel, as an SVG stroke-miterlimit does; a right angle with a
+// limit of at least √2 is mitered exactly.
+void addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
+             int join);
+
+// Caps the end at pivot, going round from pivot + normal to stop = pivot -
+// normal. `extendLast` lets a square cap move the last node (the end of a
+// straight offset) instead of adding a line; it must only be set when that
+// node ends a line.
+void addCap(NodeList &list, int cap, const SPoint &pivot, const SPoint &normal, const SPoint &stop,
+            bool extendLast);
