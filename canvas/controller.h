@@ -278,6 +278,9 @@ private:
     void group(bool on);
     void layerCommand(int id);
 
+    // controller_outline.cpp
+    void outlineStroke();
+
     // controller_gradient.cpp
     void setGradientMode(int mode);
     void gradientCommand(int id);

@@ -114,6 +114,7 @@ void CanvasController::execute(int id)
     case CmdMakeCompoundPath: makeCompoundPath(); break;
     case CmdSeparateCompoundPath: separateCompoundPath(); break;
     case CmdConvertTextToPath: convertTextToPath(); break;
+    case CmdOutlineStroke: outlineStroke(); break;
     case CmdMirrorLeft:
     case CmdMirrorRight:
     case CmdMirrorTop:

@@ -1,0 +1,48 @@
+// Outline Stroke: the stroke of each selected shape becomes its geometry,
+// filled with the paint the stroke had.
+#include "canvas/controller.h"
+
+#include "pathops/outlinestroke.h"
+
+namespace {
+
+// The outline has round caps and miter joins up to this limit whatever the
+// shape's pen says, except that round joins stay round.
+constexpr float kOutlineMiterLimit = 2;
+
+void replaceByStrokeOutline(SShape *shape)
+{
+    const int join = shape->style.joinStyle == Qt::RoundJoin ? JoinRound : JoinMiter;
+    shape->nodes = strokeOutline(shape->nodes, shape->style.strokeWidth, CapRound, join, kOutlineMiterLimit);
+    shape->type = ShapePath;
+    // A rectangle or ellipse that is now a ring must not be rebuilt from its box.
+    shape->basicType = BasicNone;
+    shape->style.fill = shape->style.stroke;
+    shape->style.stroke.enabled = false;
+    if (shape->nodes.isEmpty()) {
+        shape->bounds = QRectF();
+        shape->invalidateCaches();
+    } else {
+        shape->recentre();
+    }
+}
+
+} // namespace
+
+void CanvasController::outlineStroke()
+{
+    if (selected.isEmpty())
+        return;
+    // Reset Transform Frame records the command's one undo step: it saves
+    // every selected shape before either step changes it. Its points then
+    // carry the shape's scale, so the stroke width applies at the size shown.
+    resetTransformFrame();
+    for (SShape *shape : selected.shapes()) {
+        // Without a stroke there is nothing to outline; the shape keeps its fill.
+        if (!shape->style.stroke.enabled)
+            continue;
+        replaceByStrokeOutline(shape);
+        currentStyle = shape->style;
+    }
+    rebuildFrame();
+}

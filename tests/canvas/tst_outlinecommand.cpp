@@ -1,0 +1,134 @@
+// Outline Stroke on the canvas: the selected shapes' strokes become their
+// filled geometry, as one undo step.
+#include "geometry/pathdata.h"
+#include "support/fakecanvas.h"
+
+#include <QtTest>
+
+namespace {
+
+bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
+{
+    return std::fabs(a.left() - b.left()) < tolerance && std::fabs(a.top() - b.top()) < tolerance
+        && std::fabs(a.right() - b.right()) < tolerance && std::fabs(a.bottom() - b.bottom()) < tolerance;
+}
+
+QString describe(const QRectF &r)
+{
+    return QStringLiteral("(%1, %2) - (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+// Runs Outline Stroke on every shape of the document and checks that it is
+// one undo step that undo takes back to the saved text and redo replays.
+void outlineAll(EditingFixture &f)
+{
+    f.c.setTool(ToolSelect);
+    f.c.execute(CmdSelectAll);
+    const QString before = f.text();
+    const int steps = f.doc->undoStack->undoCount();
+    f.c.execute(CmdOutlineStroke);
+    const QString after = f.text();
+    QCOMPARE(f.doc->undoStack->undoCount(), steps + 1);
+    f.c.execute(CmdUndo);
+    QCOMPARE(f.text(), before);
+    f.c.execute(CmdRedo);
+    QCOMPARE(f.text(), after);
+}
+
+} // namespace
+
+class TestOutlineCommand : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void strokeBecomesFilledOutline_data();
+    void strokeBecomesFilledOutline();
+    void widthAppliesAtTheShownSize();
+    void shapeWithoutStrokeKeepsItsFill();
+    void zeroWidthLeavesNoGeometry();
+};
+
+void TestOutlineCommand::strokeBecomesFilledOutline_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRectF>("outlineBox");
+    // Width 10: the outline reaches 5 units past the centre line; the
+    // rectangle's corners are mitered, the line's ends are round caps.
+    QTest::newRow("rectangle") << "rect" << QRectF(QPointF(95, 95), QPointF(205, 155));
+    QTest::newRow("open line") << "line" << QRectF(QPointF(95, 345), QPointF(305, 355));
+}
+
+void TestOutlineCommand::strokeBecomesFilledOutline()
+{
+    QFETCH(QString, kind);
+    QFETCH(QRectF, outlineBox);
+    EditingFixture f;
+    SShape *shape = kind == QLatin1String("rect") ? f.layer()->addRect(QRectF(100, 100, 100, 50))
+                                                  : f.layer()->addLine({100, 350, 0, 0}, {300, 350, 0, 0});
+    shape->style.strokeWidth = 10;
+    shape->style.stroke.setColor(QColor(200, 20, 30));
+    shape->style.fill.setColor(QColor(0, 120, 255));
+    shape->basicType = kind == QLatin1String("rect") ? BasicRect : BasicNone;
+
+    outlineAll(f);
+    QCOMPARE(shape->type, int(ShapePath));
+    QCOMPARE(shape->basicType, int(BasicNone));
+    QVERIFY(shape->style.fill.enabled);
+    QCOMPARE(shape->style.fill.color(), QColor(200, 20, 30));
+    QVERIFY(!shape->style.stroke.enabled);
+    QVERIFY2(near(documentBox(shape), outlineBox), qPrintable(describe(documentBox(shape))));
+    QVERIFY2(near(toQt(shape->matrix).mapRect(shape->bounds), outlineBox), qPrintable(describe(shape->bounds)));
+    QCOMPARE(f.c.currentStyle.fill.color(), QColor(200, 20, 30));
+    QVERIFY(!f.c.currentStyle.stroke.enabled);
+}
+
+// A rectangle shown twice as wide and turned a quarter: its points take on
+// the matrix first, so the stroke is 10 units wide on the canvas.
+void TestOutlineCommand::widthAppliesAtTheShownSize()
+{
+    EditingFixture f;
+    SShape *shape = f.layer()->addRect(QRectF(100, 100, 100, 50));
+    shape->style.strokeWidth = 10;
+    const SPoint centre{shape->matrix.m[3][0], shape->matrix.m[3][1], 0, 0};
+    SMatrix scaled;
+    scaled.m[0][0] = 2;
+    shape->matrix = multiply(multiply(scaled, rotation({0, 0, 1, 0}, float(M_PI / 2))), shape->matrix);
+    setTranslation(shape->matrix, centre);
+    shape->invalidateCaches();
+    const QRectF shown = documentBox(shape);
+    QVERIFY(std::fabs(shown.height() - 200) < 0.01);
+
+    outlineAll(f);
+    QVERIFY2(near(documentBox(shape), shown.adjusted(-5, -5, 5, 5)), qPrintable(describe(documentBox(shape))));
+    QCOMPARE(shape->matrix.m[0][0], 1.0f);
+}
+
+void TestOutlineCommand::shapeWithoutStrokeKeepsItsFill()
+{
+    EditingFixture f;
+    SShape *stroked = f.layer()->addRect(QRectF(100, 100, 100, 50));
+    SShape *plain = f.layer()->addEllipse(QRectF(300, 100, 80, 40));
+    plain->style.stroke.enabled = false;
+    plain->style.fill.setColor(QColor(0, 120, 255));
+    const NodeList nodes = plain->nodes;
+
+    outlineAll(f);
+    QVERIFY(!stroked->style.stroke.enabled);
+    QCOMPARE(writePathData(plain->nodes), writePathData(nodes));
+    QVERIFY(plain->style.fill.enabled);
+    QCOMPARE(plain->style.fill.color(), QColor(0, 120, 255));
+}
+
+void TestOutlineCommand::zeroWidthLeavesNoGeometry()
+{
+    EditingFixture f;
+    SShape *shape = f.layer()->addRect(QRectF(100, 100, 100, 50));
+    shape->style.strokeWidth = 0;
+    outlineAll(f);
+    QVERIFY(shape->nodes.isEmpty());
+    QVERIFY(shape->bounds.isEmpty());
+    QVERIFY(documentBox(shape).isEmpty());
+}
+
+QTEST_MAIN(TestOutlineCommand)
+#include "tst_outlinecommand.moc"
