@@ -67,13 +67,13 @@ void OutlineStroker::addLine(const SPoint &to)
         return;
     if (segmentCount < 0)
         beginContour(previousPoint);
-    const float chord = length(p - previousPoint);
-    const Normal normal = joinBefore(p, true, chord);
+    float left = length(p - previousPoint);
+    const Normal normal = joinBefore(p, true, left);
     offsetLineTo(p, normal);
     previousPoint = p;
     previousNormal = normal;
     previousIsLine = true;
-    previousLength = chord;
+    previousLength = left;
     ++segmentCount;
 }
 
@@ -87,13 +87,13 @@ void OutlineStroker::addCubic(const SPoint &p1, const SPoint &p2, const SPoint &
     }
     if (segmentCount < 0)
         beginContour(previousPoint);
-    const float chord = length(c[3] - c[0]);
-    const Normal start = joinBefore(startHandleOnEnd ? c[2] : c[1], false, chord);
+    float left = length(c[3] - c[0]);
+    const Normal start = joinBefore(startHandleOnEnd ? c[2] : c[1], false, left);
     const Normal end = offsetCubic(c, start, kCubicDepth);
     previousPoint = c[3];
     previousNormal = end;
     previousIsLine = false;
-    previousLength = chord;
+    previousLength = left;
     ++segmentCount;
 }
 
@@ -124,7 +124,8 @@ void OutlineStroker::completeContour(bool close)
     segmentCount = -1;
 }
 
-OutlineStroker::Normal OutlineStroker::joinBefore(const SPoint &p, bool isLine, float length)
+// length: the new segment's chord; on return, what the join left of it.
+OutlineStroker::Normal OutlineStroker::joinBefore(const SPoint &p, bool isLine, float &length)
 {
     Normal normal;
     if (!unitNormal(p - previousPoint, normal.unit))
@@ -140,9 +141,13 @@ OutlineStroker::Normal OutlineStroker::joinBefore(const SPoint &p, bool isLine, 
         inner.clear();
         moveTo(inner, previousPoint - normal.offset);
     } else {
-        addJoin(outer, inner,
-                {previousNormal.unit, previousPoint, normal.unit, previousLength, length, previousIsLine, isLine},
-                radius, inverseMiterLimit, join);
+        const float taken = addJoin(outer, inner,
+                                    {previousNormal.unit, previousPoint, normal.unit, previousLength, length,
+                                     previousIsLine, isLine},
+                                    radius, inverseMiterLimit, join);
+        if (segmentCount == 1)
+            firstLength -= taken;
+        length -= taken;
     }
     return normal;
 }

@@ -49,7 +49,7 @@ private:
         SPoint offset, unit;
     };
 
-    Normal joinBefore(const SPoint &p, bool isLine, float length);
+    Normal joinBefore(const SPoint &p, bool isLine, float &length);
     Normal offsetCubic(const SPoint (&c)[4], const Normal &start, int depth);
     void offsetLineTo(const SPoint &p, const Normal &normal);
     void appendInnerReversed();
@@ -64,14 +64,14 @@ private:
     SPoint firstOuter;  // firstPoint + first normal, where outer's move is
     Normal firstNormal; // of the first segment
     bool firstIsLine = false;
-    float firstLength = 0;   // the first segment's chord
+    float firstLength = 0;   // the first segment's chord, less what the join at its end took
     int contourStart = 0;    // index of the contour's move in outer
 
     // The latest segment; updated by every addLine and addCubic.
     SPoint previousPoint; // its end on the centre line
     Normal previousNormal; // at its end
     bool previousIsLine = false;
-    float previousLength = 0;
+    float previousLength = 0; // its chord, less what the join at its start took
 
     int segmentCount = -1; // of the contour; 0 after beginContour, -1 once completed
 

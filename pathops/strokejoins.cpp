@@ -68,9 +68,10 @@ bool miterOffset(const SPoint &before, const SPoint &after, float radius, float 
 }
 
 // The inner side: pulled back to where both offsets cross when that point
-// lies within both segments, otherwise through the pivot.
-void addInnerCorner(NodeList &inner, const JoinCorner &corner, const SPoint &before, const SPoint &after,
-                    float radius)
+// lies within both segments, otherwise through the pivot. Returns how far
+// the crossing lies along the segment after.
+float addInnerCorner(NodeList &inner, const JoinCorner &corner, const SPoint &before, const SPoint &after,
+                     float radius)
 {
     const float cosine = dot(before, after);
     const float reach = radius * std::sqrt(std::max(0.0f, (1 - cosine) / (1 + cosine)));
@@ -78,10 +79,11 @@ void addInnerCorner(NodeList &inner, const JoinCorner &corner, const SPoint &bef
         SPoint mid = before + after;
         normalize(mid, radius / std::sqrt((1 + cosine) / 2));
         setLastPoint(inner, corner.pivot - mid);
-        return;
+        return reach;
     }
     lineTo(inner, corner.pivot);
     lineTo(inner, corner.pivot - after * radius);
+    return 0;
 }
 
 } // namespace
@@ -124,16 +126,16 @@ bool unitNormal(const SPoint &direction, SPoint &normal)
     return true;
 }
 
-void addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
-             int join)
+float addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
+              int join)
 {
     const float cosine = dot(corner.before, corner.after);
     if (cosine >= 0 && 1 - cosine <= kAngleEpsilon)
-        return;
+        return 0;
     const bool reversed = cosine < 0 && cosine + 1 <= kAngleEpsilon;
     if (reversed && join != JoinRound) {
         lineTo(outer, corner.pivot + corner.after * radius);
-        return;
+        return 0;
     }
     // The outer side of the turn is the one the normals point away from.
     NodeList *out = &outer, *in = &inner;
@@ -158,7 +160,7 @@ void addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float r
     } else {
         lineTo(*out, corner.pivot + after * radius);
     }
-    addInnerCorner(*in, corner, before, after, radius);
+    return addInnerCorner(*in, corner, before, after, radius);
 }
 
 void addCap(NodeList &list, int cap, const SPoint &pivot, const SPoint &normal, const SPoint &stop, bool extendLast)

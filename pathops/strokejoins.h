@@ -28,10 +28,11 @@ void closeToLastMove(NodeList &list);
 bool unitNormal(const SPoint &direction, SPoint &normal);
 
 // One join at pivot between the segment before and the one after, given by
-// their unit normals. The lengths of both segments (a curve's chord) bound
-// how far the inner side may be pulled back to where its offsets cross;
-// beyond that it runs through the pivot, which leaves no gap when the
-// outline is filled with the nonzero rule.
+// their unit normals. The lengths bound how far the inner side may be pulled
+// back to where both offsets cross: beforeLength is what the join at its
+// start left of the segment before, afterLength the whole segment after (a
+// curve's chord). Beyond that the inner side runs through the pivot, which
+// leaves no gap when the outline is filled with the nonzero rule.
 struct JoinCorner {
     SPoint before, pivot, after;
     float beforeLength = 0, afterLength = 0;
@@ -40,9 +41,10 @@ struct JoinCorner {
 
 // join is a StrokeJoin. A miter whose length exceeds radius / inverseMiterLimit
 // becomes a bevel, as an SVG stroke-miterlimit does; a right angle with a
-// limit of at least √2 is mitered exactly.
-void addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
-             int join);
+// limit of at least √2 is mitered exactly. Returns how much of the segment
+// after the inner side's crossing took (0 when there is none).
+float addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
+              int join);
 
 // Caps the end at pivot, going round from pivot + normal to stop = pivot -
 // normal. `extendLast` lets a square cap move the last node (the end of a

@@ -1,6 +1,7 @@
-// Outline stroke against Qt's own stroker: the outline, filled even-odd as
-// the canvas fills shapes, must cover what QPainterPathStroker's stroke of
-// the same path covers.
+// Outline stroke against Qt's own stroker: the outline must cover what
+// QPainterPathStroker's stroke of the same path covers. It is filled
+// even-odd, as the canvas fills shapes, unless the path comes back over its
+// own stroke: such outlines overlap themselves and hold only for nonzero.
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
@@ -101,36 +102,44 @@ void TestOutlineStroke::matchesQtStroke_data()
     QTest::addColumn<int>("cap");
     QTest::addColumn<int>("join");
     QTest::addColumn<float>("miterLimit");
+    QTest::addColumn<bool>("evenOdd");
 
     const int butt = Qt::FlatCap, round = Qt::RoundCap, square = Qt::SquareCap;
     const int miter = Qt::MiterJoin, bevel = Qt::BevelJoin, roundJoin = Qt::RoundJoin;
-    QTest::newRow("closed rectangle, width 10") << "M20 20 L80 20 L80 60 L20 60 L20 20" << 10.0f << butt << miter << 2.0f;
+    QTest::newRow("closed rectangle, width 10")
+        << "M20 20 L80 20 L80 60 L20 60 L20 20" << 10.0f << butt << miter << 2.0f << true;
     QTest::newRow("rectangle drawn the other way") << "M20 20 L20 60 L80 60 L80 20 L20 20" << 10.0f << butt << miter
-                                                   << 2.0f;
-    QTest::newRow("line with round caps is a capsule") << "M20 50 L80 50" << 10.0f << round << miter << 2.0f;
-    QTest::newRow("slanted line, butt caps") << "M20 30 L80 70" << 10.0f << butt << miter << 2.0f;
-    QTest::newRow("slanted line, square caps") << "M20 30 L80 70" << 10.0f << square << miter << 2.0f;
+                                                   << 2.0f << true;
+    QTest::newRow("line with round caps is a capsule") << "M20 50 L80 50" << 10.0f << round << miter << 2.0f << true;
+    QTest::newRow("slanted line, butt caps") << "M20 30 L80 70" << 10.0f << butt << miter << 2.0f << true;
+    QTest::newRow("slanted line, square caps") << "M20 30 L80 70" << 10.0f << square << miter << 2.0f << true;
     QTest::newRow("right-angle corner, miter within the limit")
-        << "M20 80 L50 50 L80 80" << 10.0f << butt << miter << 2.0f;
-    QTest::newRow("sharp corner, miter within the limit") << "M30 90 L50 40 L70 90" << 8.0f << butt << miter << 6.0f;
+        << "M20 80 L50 50 L80 80" << 10.0f << butt << miter << 2.0f << true;
+    QTest::newRow("sharp corner, miter within the limit")
+        << "M30 90 L50 40 L70 90" << 8.0f << butt << miter << 6.0f << true;
     QTest::newRow("sharp corner beyond the limit is bevelled")
-        << "M30 90 L50 40 L70 90" << 8.0f << butt << miter << 2.0f;
+        << "M30 90 L50 40 L70 90" << 8.0f << butt << miter << 2.0f << true;
     QTest::newRow("left and right turns, bevel joins")
-        << "M10 80 L35 20 L60 80 L85 20" << 8.0f << square << bevel << 2.0f;
-    QTest::newRow("round joins leave no gap") << "M10 80 L35 20 L60 80 L85 20" << 10.0f << round << roundJoin << 2.0f;
+        << "M10 80 L35 20 L60 80 L85 20" << 8.0f << square << bevel << 2.0f << true;
+    QTest::newRow("zigzag of segments shorter than the stroke is wide")
+        << "M20 50 L25 40 L30 50 L35 40 L40 50 L45 40 L50 50" << 8.0f << butt << miter << 2.0f << false;
+    QTest::newRow("closed triangle smaller than the stroke is wide")
+        << "M40 60 L50 45 L60 60 L40 60" << 16.0f << butt << miter << 2.0f << false;
+    QTest::newRow("round joins leave no gap")
+        << "M10 80 L35 20 L60 80 L85 20" << 10.0f << round << roundJoin << 2.0f << true;
     QTest::newRow("closed triangle, round joins") << "M20 80 L50 20 L80 80 L20 80" << 8.0f << butt << roundJoin
-                                                  << 2.0f;
-    QTest::newRow("arch curve") << "M10 70 C30 10 70 10 90 70" << 8.0f << butt << miter << 2.0f;
-    QTest::newRow("S curve, round caps") << "M10 50 C40 0 60 100 90 50" << 6.0f << round << miter << 2.0f;
-    QTest::newRow("tight curve turning back") << "M20 80 C20 10 80 10 80 80" << 6.0f << square << miter << 2.0f;
+                                                  << 2.0f << true;
+    QTest::newRow("arch curve") << "M10 70 C30 10 70 10 90 70" << 8.0f << butt << miter << 2.0f << true;
+    QTest::newRow("S curve, round caps") << "M10 50 C40 0 60 100 90 50" << 6.0f << round << miter << 2.0f << true;
+    QTest::newRow("tight curve turning back") << "M20 80 C20 10 80 10 80 80" << 6.0f << square << miter << 2.0f << true;
     QTest::newRow("circle of four cubics")
         << "M80 50 C80 66.57 66.57 80 50 80 C33.43 80 20 66.57 20 50 C20 33.43 33.43 20 50 20 C66.57 20 80 33.43 80 50"
-        << 6.0f << butt << miter << 2.0f;
+        << 6.0f << butt << miter << 2.0f << true;
     QTest::newRow("line into curve, curve into line")
-        << "M10 80 L40 80 C60 80 60 50 60 30 L90 10" << 6.0f << butt << miter << 4.0f;
+        << "M10 80 L40 80 C60 80 60 50 60 30 L90 10" << 6.0f << butt << miter << 4.0f << true;
     QTest::newRow("several contours")
         << "M10 10 L40 10 L40 40 L10 40 L10 10 M60 20 L90 20 M60 60 C70 50 80 70 90 60 M20 70 L40 90"
-        << 4.0f << round << miter << 2.0f;
+        << 4.0f << round << miter << 2.0f << true;
 }
 
 void TestOutlineStroke::matchesQtStroke()
@@ -140,6 +149,7 @@ void TestOutlineStroke::matchesQtStroke()
     QFETCH(int, cap);
     QFETCH(int, join);
     QFETCH(float, miterLimit);
+    QFETCH(bool, evenOdd);
 
     const QPainterPath centre = pathFrom(path.toLatin1().constData());
     QPainterPathStroker stroker;
@@ -151,7 +161,7 @@ void TestOutlineStroke::matchesQtStroke()
     const QImage reference = rasterise(stroker.createStroke(centre), Qt::WindingFill);
 
     const NodeList outline = strokeOutline(centre, width, strokeCapOf(cap), strokeJoinOf(join), miterLimit);
-    const QImage result = rasterise(toPainterPath(outline), Qt::OddEvenFill);
+    const QImage result = rasterise(toPainterPath(outline), evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
 
     const Comparison c = compare(reference, result);
     QVERIFY(c.referenceArea > 1000);
