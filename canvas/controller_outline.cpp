@@ -38,8 +38,10 @@ void CanvasController::outlineStroke()
     // carry the shape's scale, so the stroke width applies at the size shown.
     resetTransformFrame();
     for (SShape *shape : selected.shapes()) {
-        // Without a stroke there is nothing to outline; the shape keeps its fill.
-        if (!shape->style.stroke.enabled)
+        // Without a stroke there is nothing to outline, and a text's stroke
+        // follows its glyphs, not the frame its nodes hold: outlining either
+        // would only lose the shape.
+        if (!shape->style.stroke.enabled || shape->type == ShapeText)
             continue;
         replaceByStrokeOutline(shape);
         currentStyle = shape->style;

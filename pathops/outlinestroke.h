@@ -12,13 +12,17 @@
 // each side gets at most 16 cubics per input cubic). A closed contour gives
 // an outer ring and a reversed inner ring, an open one a capped band. The
 // result is meant for the nonzero fill rule; where the path does not come
-// back over itself it has no overlaps, so even-odd fills the same area.
+// back over its own stroke (no segment shorter than a corner's inner
+// overlap, no loop tighter than the width) it has no overlaps, so even-odd
+// fills the same area.
 
 // The outline of nodes (read as a node list) stroked with width, a StrokeCap
-// and a StrokeJoin. A miter limit of 1 or less gives bevel joins. Empty for
-// a width that is not positive and finite, or when a node is not finite.
-// Pieces shorter than POINT_TOLERANCE (squared) add nothing, so a single
-// point has no outline.
+// and a StrokeJoin. A miter longer than miterLimit × width / 2 is bevelled,
+// as in SVG; a limit of 1 or less bevels every corner. Empty for a width
+// that is not positive and finite, or when a node is not finite. Pieces
+// shorter than POINT_TOLERANCE (squared) add nothing, so a single point has
+// no outline. Where a direction is too short to give a normal the
+// diagnostic line "BC not set" is written and the stroker carries on.
 NodeList strokeOutline(const NodeList &nodes, float width, int cap, int join, float miterLimit);
 NodeList strokeOutline(const QPainterPath &path, float width, int cap, int join, float miterLimit);
 
@@ -29,7 +33,7 @@ int strokeJoinOf(int qtJoinStyle);
 
 // The stroker behind strokeOutline, one contour at a time: beginContour,
 // then addLine and addCubic, then completeContour; outline() holds every
-// completed contour.
+// completed contour. beginContour completes an unfinished contour as open.
 class OutlineStroker {
 public:
     OutlineStroker(float width, int cap, int join, float miterLimit);

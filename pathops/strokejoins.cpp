@@ -31,7 +31,10 @@ float crossZ(const SPoint &a, const SPoint &b) { return a.x * b.y - a.y * b.x; }
 // of the radius long (0.5522847 for a quarter).
 void addArc(NodeList &list, const SPoint &centre, SPoint from, float angle, float sense, const SPoint &end)
 {
-    const int pieces = std::clamp(int(std::ceil(angle / (std::numbers::pi_v<float> / 2) - 1e-4f)), 1, 4);
+    const float quarter = std::numbers::pi_v<float> / 2;
+    int pieces = 1;
+    while (pieces < 4 && angle > pieces * quarter + 1e-4f)
+        ++pieces;
     const float step = angle / pieces;
     const float k = 4.0f / 3.0f * std::tan(step / 4);
     for (int i = 0; i < pieces; ++i) {
@@ -137,7 +140,8 @@ float addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float 
         lineTo(outer, corner.pivot + corner.after * radius);
         return 0;
     }
-    // The outer side of the turn is the one the normals point away from.
+    // The outer list lies outside the turn unless the path turns towards
+    // its side; then the two lists trade roles.
     NodeList *out = &outer, *in = &inner;
     SPoint before = corner.before, after = corner.after;
     float sense = 1;

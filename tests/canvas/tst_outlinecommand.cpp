@@ -2,21 +2,11 @@
 // filled geometry, as one undo step.
 #include "geometry/pathdata.h"
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QtTest>
 
 namespace {
-
-bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
-{
-    return std::fabs(a.left() - b.left()) < tolerance && std::fabs(a.top() - b.top()) < tolerance
-        && std::fabs(a.right() - b.right()) < tolerance && std::fabs(a.bottom() - b.bottom()) < tolerance;
-}
-
-QString describe(const QRectF &r)
-{
-    return QStringLiteral("(%1, %2) - (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
-}
 
 // Runs Outline Stroke on every shape of the document and checks that it is
 // one undo step that undo takes back to the saved text and redo replays.
@@ -44,7 +34,8 @@ private Q_SLOTS:
     void strokeBecomesFilledOutline_data();
     void strokeBecomesFilledOutline();
     void widthAppliesAtTheShownSize();
-    void shapeWithoutStrokeKeepsItsFill();
+    void shapesLeftAsTheyAre_data();
+    void shapesLeftAsTheyAre();
     void zeroWidthLeavesNoGeometry();
 };
 
@@ -76,8 +67,8 @@ void TestOutlineCommand::strokeBecomesFilledOutline()
     QVERIFY(shape->style.fill.enabled);
     QCOMPARE(shape->style.fill.color(), QColor(200, 20, 30));
     QVERIFY(!shape->style.stroke.enabled);
-    QVERIFY2(near(documentBox(shape), outlineBox), qPrintable(describe(documentBox(shape))));
-    QVERIFY2(near(toQt(shape->matrix).mapRect(shape->bounds), outlineBox), qPrintable(describe(shape->bounds)));
+    QVERIFY_NEAR(documentBox(shape), outlineBox, 0.01);
+    QVERIFY_NEAR(toQt(shape->matrix).mapRect(shape->bounds), outlineBox, 0.01);
     QCOMPARE(f.c.currentStyle.fill.color(), QColor(200, 20, 30));
     QVERIFY(!f.c.currentStyle.stroke.enabled);
 }
@@ -99,24 +90,34 @@ void TestOutlineCommand::widthAppliesAtTheShownSize()
     QVERIFY(std::fabs(shown.height() - 200) < 0.01);
 
     outlineAll(f);
-    QVERIFY2(near(documentBox(shape), shown.adjusted(-5, -5, 5, 5)), qPrintable(describe(documentBox(shape))));
+    QVERIFY_NEAR(documentBox(shape), shown.adjusted(-5, -5, 5, 5), 0.01);
     QCOMPARE(shape->matrix.m[0][0], 1.0f);
 }
 
-void TestOutlineCommand::shapeWithoutStrokeKeepsItsFill()
+void TestOutlineCommand::shapesLeftAsTheyAre_data()
 {
+    QTest::addColumn<bool>("text");
+    QTest::newRow("ellipse without stroke") << false;
+    QTest::newRow("text") << true;
+}
+
+void TestOutlineCommand::shapesLeftAsTheyAre()
+{
+    QFETCH(bool, text);
     EditingFixture f;
     SShape *stroked = f.layer()->addRect(QRectF(100, 100, 100, 50));
-    SShape *plain = f.layer()->addEllipse(QRectF(300, 100, 80, 40));
-    plain->style.stroke.enabled = false;
-    plain->style.fill.setColor(QColor(0, 120, 255));
-    const NodeList nodes = plain->nodes;
+    SShape *kept = text ? f.layer()->addText(QStringLiteral("Hello"), QRectF(300, 100, 100, 30))
+                        : f.layer()->addEllipse(QRectF(300, 100, 80, 40));
+    kept->style.stroke.enabled = text;
+    kept->style.fill.setColor(QColor(0, 120, 255));
+    const QString nodes = writePathData(kept->nodes);
 
     outlineAll(f);
     QVERIFY(!stroked->style.stroke.enabled);
-    QCOMPARE(writePathData(plain->nodes), writePathData(nodes));
-    QVERIFY(plain->style.fill.enabled);
-    QCOMPARE(plain->style.fill.color(), QColor(0, 120, 255));
+    QCOMPARE(kept->type, int(text ? ShapeText : ShapePath));
+    QCOMPARE(writePathData(kept->nodes), nodes);
+    QCOMPARE(kept->style.stroke.enabled, text);
+    QCOMPARE(kept->style.fill.color(), QColor(0, 120, 255));
 }
 
 void TestOutlineCommand::zeroWidthLeavesNoGeometry()

@@ -2,6 +2,7 @@
 
 #include "geometry/nodelist.h"
 
+#include <QRectF>
 #include <QString>
 #include <QTest>
 
@@ -24,6 +25,18 @@ inline QString describe(const NodeList &nodes)
     for (const SPathNode &n : nodes)
         text += QStringLiteral("%1:(%2,%3) ").arg(n.kind).arg(n.x).arg(n.y);
     return text;
+}
+
+// Boxes whose edges lie within the tolerance of each other.
+inline bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
+{
+    return std::fabs(a.left() - b.left()) <= tolerance && std::fabs(a.top() - b.top()) <= tolerance
+        && std::fabs(a.right() - b.right()) <= tolerance && std::fabs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+inline QString describe(const QRectF &r)
+{
+    return QStringLiteral("(%1, %2) - (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
 }
 
 // Node lists built from (kind, x, y) triples.
