@@ -1,0 +1,324 @@
+#include "pathops/boolean.h"
+
+#include "geometry/box.h"
+#include "geometry/diagnostic.h"
+#include "geometry/intersect.h"
+#include "geometry/pathconvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// How far beside a piece its sides are probed, in document units: beyond
+// the float noise between two outlines drawn along the same line, and below
+// the 0.005 by which the commands push an operand out.
+constexpr double kSideDistance = 0.002;
+
+// Where a piece of one operand lies against the other operand.
+enum PiecePlace {
+    PlaceNowhere, // zero length: no sides, no midpoint worth testing
+    PlaceInside,
+    PlaceOutside,
+    PlaceAlongSameSide,     // on the other's outline, both interiors on one side
+    PlaceAlongOppositeSide, // on the other's outline, the interiors on either side
+};
+
+// The pieces each operation keeps, for the first operand and the second.
+// A piece of the second operand that runs along the first's outline always
+// goes: the first's piece along the same stretch stands for both.
+struct OperationRules {
+    PieceRule first, second;
+};
+constexpr OperationRules kRules[] = {
+    //               first: dropInside, same, opposite    second
+    /* union */     {{true, true, false}, {true, false, false}},
+    /* subtract */  {{true, false, true}, {false, false, false}},
+    /* intersect */ {{false, true, false}, {false, false, false}},
+};
+
+// --- Operands -----------------------------------------------------------
+
+// A node list's subpaths as contours, each closed by a straight segment
+// when it does not end on its start.
+CurveSet closedCurveSet(const NodeList &nodes)
+{
+    CurveSet set = toCurveSet(toPainterPath(nodes));
+    for (SContour &c : set.contours)
+        close(c);
+    return set;
+}
+
+// The area a curve set encloses, for even-odd containment tests.
+QPainterPath regionOf(const CurveSet &set)
+{
+    if (set.mesh != 1)
+        return toPainterPath(set);
+    CurveSet outline;
+    outline.contours.append(meshOutline(set));
+    return toPainterPath(outline);
+}
+
+// --- Splitting ------------------------------------------------------------
+
+SBox controlBox(const SSegment &s)
+{
+    SBox box;
+    for (const SPathNode &n : s.p)
+        extend(box, position(n));
+    return box;
+}
+
+// Touching counts, as in the intersection search.
+bool overlaps(const SBox &a, const SBox &b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y
+        && a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+// Every point where a segment of a meets one of b, merged into one ordered
+// set. Pairs whose control boxes are apart cannot meet and skip the search.
+SPointSet crossingPoints(const SContour &a, const SContour &b)
+{
+    std::vector<SBox> boxesB;
+    boxesB.reserve(size_t(b.count));
+    for (const SSegment &s : b)
+        boxesB.push_back(controlBox(s));
+    SPointSet common;
+    for (const SSegment &sa : a) {
+        const SBox boxA = controlBox(sa);
+        for (int j = 0; j < b.count; ++j) {
+            if (!overlaps(boxA, boxesB[size_t(j)]))
+                continue;
+            SPointSet fresh;
+            if (intersectSegments(sa, b[j], fresh)) {
+                for (const SPoint &p : fresh.points)
+                    insert(common, p);
+            }
+        }
+    }
+    return common;
+}
+
+// The point of a straight segment nearest to p, exactly; curves refine the
+// sampled nearest point with Newton steps on (B(t) - p) . B'(t) = 0, as the
+// samples alone can miss by more than POINT_TOLERANCE on a long segment.
+float distanceSquaredTo(const SSegment &s, const SPoint &p)
+{
+    const SPoint p0 = position(s.p[0]), p1 = position(s.p[1]), p2 = position(s.p[2]), p3 = position(s.p[3]);
+    if (isStraight(s)) {
+        const SPoint chord = p3 - p0;
+        const float chordSquared = lengthSquared(chord);
+        const float t = chordSquared > 0 ? std::clamp(dot(p - p0, chord) / chordSquared, 0.0f, 1.0f) : 0.0f;
+        return distanceSquared(p0 + chord * t, p);
+    }
+    float t = closestPointOnSegment(s, p).t;
+    for (int step = 0; step < 4; ++step) {
+        const float u = 1 - t;
+        const SPoint d1 = (p1 - p0) * (3 * u * u) + (p2 - p1) * (6 * u * t) + (p3 - p2) * (3 * t * t);
+        const SPoint d2 = (p2 - p1 * 2 + p0) * (6 * u) + (p3 - p2 * 2 + p1) * (6 * t);
+        const SPoint off = evaluate(s, t) - p;
+        const float slope = dot(d1, d1) + dot(off, d2);
+        if (slope <= 0)
+            break;
+        t = std::clamp(t - dot(off, d1) / slope, 0.0f, 1.0f);
+    }
+    return distanceSquared(evaluate(s, t), p);
+}
+
+bool liesOn(const SContour &c, const SPoint &p)
+{
+    for (const SSegment &s : c) {
+        if (distanceSquared(controlBox(s), p) < POINT_TOLERANCE && distanceSquaredTo(s, p) < POINT_TOLERANCE)
+            return true;
+    }
+    return false;
+}
+
+// End points of one contour that lie on the other: where one outline meets
+// the other without crossing it, or where a stretch the two share begins or
+// ends. The intersection search misses both: touching pieces lose their
+// contact to rounding, and shared stretches make it give up.
+void addEndPointsOn(SPointSet &points, const SContour &ends, const SContour &on)
+{
+    for (const SSegment &s : ends) {
+        if (liesOn(on, position(s.p[0])))
+            insert(points, position(s.p[0]));
+    }
+    if (!ends.isEmpty() && liesOn(on, position(ends.last().p[3])))
+        insert(points, position(ends.last().p[3]));
+}
+
+// Splitting at an existing end point would only add a zero-length piece.
+void splitUnlessEndPoint(SContour &c, const SPoint &p)
+{
+    for (const SSegment &s : c) {
+        if (isNear(position(s.p[0]), p) || isNear(position(s.p[3]), p))
+            return;
+    }
+    splitContourAtPoint(c, p);
+}
+
+// --- Classifying pieces -----------------------------------------------------
+
+bool isZeroLength(const SSegment &s)
+{
+    const SPoint start = position(s.p[0]);
+    return isNear(position(s.p[1]), start) && isNear(position(s.p[2]), start) && isNear(position(s.p[3]), start);
+}
+
+// A vector of length kSideDistance square to the piece at its midpoint (the
+// chord's normal where the tangent vanishes there); null for a piece with
+// neither.
+QPointF sideOffset(const SSegment &s)
+{
+    SPoint tangent = position(s.p[3]) + position(s.p[2]) - position(s.p[1]) - position(s.p[0]);
+    if (lengthSquared(tangent) < POINT_TOLERANCE)
+        tangent = position(s.p[3]) - position(s.p[0]);
+    const double length = std::hypot(double(tangent.x), double(tangent.y));
+    if (length == 0)
+        return {};
+    return {-tangent.y / length * kSideDistance, tangent.x / length * kSideDistance};
+}
+
+// A piece's place is decided by its midpoint, except when the other outline
+// runs along it: then the midpoint lies on that outline and its containment
+// is arbitrary, so points just beside the piece tell which of the two
+// interiors lie on which side.
+PiecePlace placeOf(const SSegment &piece, const QPainterPath &own, const QPainterPath &other)
+{
+    if (isZeroLength(piece))
+        return PlaceNowhere;
+    const QPointF mid = toQPointF(evaluate(piece, 0.5f));
+    const QPointF offset = sideOffset(piece);
+    const bool otherLeft = other.contains(mid + offset);
+    const bool ownLeft = own.contains(mid + offset);
+    if (otherLeft != other.contains(mid - offset) && ownLeft != own.contains(mid - offset))
+        return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
+    return other.contains(mid) ? PlaceInside : PlaceOutside;
+}
+
+bool survives(PiecePlace place, const PieceRule &rule)
+{
+    switch (place) {
+    case PlaceInside: return !rule.dropInside;
+    case PlaceOutside: return rule.dropInside;
+    case PlaceAlongSameSide: return rule.keepAlongSameSide;
+    case PlaceAlongOppositeSide: return rule.keepAlongOppositeSide;
+    case PlaceNowhere: break;
+    }
+    return false;
+}
+
+// --- Result -----------------------------------------------------------------
+
+// Every segment of a's contours in order, then b's.
+SArray<SSegment> allSegments(const CurveSet &a, const CurveSet &b)
+{
+    SArray<SSegment> segments;
+    for (const CurveSet *set : {&a, &b}) {
+        for (const SContour &c : set->contours) {
+            for (const SSegment &s : c)
+                segments.append(s);
+        }
+    }
+    return segments;
+}
+
+// The first untaken segment, in list order, whose start (or else end) meets
+// the chain's end; -1 when there is none.
+int nextLink(const SArray<SSegment> &segments, const std::vector<bool> &taken, const SPoint &end, bool &reversed)
+{
+    for (int i = 0; i < segments.count; ++i) {
+        if (taken[size_t(i)])
+            continue;
+        reversed = !isNear(end, position(segments[i].p[0]));
+        if (!reversed || isNear(end, position(segments[i].p[3])))
+            return i;
+    }
+    return -1;
+}
+
+void snapToHalfUnits(NodeList &nodes)
+{
+    for (SPathNode &n : nodes) {
+        n.x = snap(n.x, 0.5f, 0);
+        n.y = snap(n.y, 0.5f, 0);
+        n.z = 0;
+        n.w = 0;
+    }
+}
+
+} // namespace
+
+NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
+{
+    const CurveSet result = booleanCurveSets(closedCurveSet(first), closedCurveSet(second), op);
+    NodeList nodes = fromPainterPath(toPainterPath(result));
+    snapToHalfUnits(nodes);
+    return nodes;
+}
+
+CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)
+{
+    if (op < BooleanUnion || op > BooleanIntersect)
+        return CurveSet();
+    CurveSet splitA = a, splitB = b;
+    for (SContour &ca : splitA.contours) {
+        for (SContour &cb : splitB.contours)
+            splitContoursAtIntersections(ca, cb);
+    }
+    removePiecesByInsideTest(splitA, b, kRules[op].first);
+    removePiecesByInsideTest(splitB, a, kRules[op].second);
+    return chainSegments(allSegments(splitA, splitB));
+}
+
+void splitContoursAtIntersections(SContour &a, SContour &b)
+{
+    SPointSet crossings = crossingPoints(a, b);
+    addEndPointsOn(crossings, a, b);
+    addEndPointsOn(crossings, b, a);
+    for (const SPoint &p : crossings.points) {
+        splitUnlessEndPoint(a, p);
+        splitUnlessEndPoint(b, p);
+    }
+}
+
+void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceRule &rule)
+{
+    // Splitting moved no outline, so the split set still encloses what its
+    // input did.
+    const QPainterPath own = regionOf(set), region = regionOf(other);
+    for (SContour &c : set.contours) {
+        for (int i = 0; i < c.count;) {
+            if (survives(placeOf(c[i], own, region), rule))
+                ++i;
+            else
+                c.removeAt(i);
+        }
+    }
+}
+
+CurveSet chainSegments(const SArray<SSegment> &segments)
+{
+    CurveSet result;
+    std::vector<bool> taken(size_t(segments.count), false);
+    for (int start = 0; start < segments.count; ++start) {
+        if (taken[size_t(start)])
+            continue;
+        taken[size_t(start)] = true;
+        SContour chain;
+        chain.append(segments[start]);
+        bool reversed = false;
+        int link;
+        while (!isClosed(chain) && (link = nextLink(segments, taken, position(chain.last().p[3]), reversed)) >= 0) {
+            taken[size_t(link)] = true;
+            chain.append(reversed ? reverse(segments[link]) : segments[link]);
+        }
+        if (!isClosed(chain))
+            writeDiagnostic("path not closed.\n");
+        result.contours.append(std::move(chain));
+    }
+    return result;
+}
