@@ -278,6 +278,10 @@ private:
     void group(bool on);
     void layerCommand(int id);
 
+    // controller_boolean.cpp
+    // Union, Subtract, Intersect or Divide on the selection.
+    void booleanCommand(int id);
+
     // controller_gradient.cpp
     void setGradientMode(int mode);
     void gradientCommand(int id);
