@@ -30,10 +30,10 @@ NodeList pushedOut(const SShape *shape, float distance)
     return nodes;
 }
 
-// The "area test": outlines that cross, or one inside the other.
-bool overlap(const SShape *a, const SShape *b)
+// Outlines that cross or touch, or one inside the other.
+bool overlap(const NodeList &a, const NodeList &b)
 {
-    return toPainterPath(documentNodes(a)).intersects(toPainterPath(documentNodes(b)));
+    return toPainterPath(a).intersects(toPainterPath(b));
 }
 
 void addResult(SLayer *layer, const NodeList &nodes, const SStyle &style)
@@ -66,8 +66,7 @@ void CanvasController::booleanCommand(int id)
 {
     if (selected.count() < 2)
         return;
-    // The commands take shapes off their layers, which the selection follows.
-    const SArray<SShape *> shapes = selected.shapes();
+    const SArray<SShape *> &shapes = selected.shapes();
     record(id == CmdIntersect ? RecordShapes : RecordLayers);
     switch (id) {
     case CmdUnion:
@@ -83,8 +82,9 @@ void CanvasController::booleanCommand(int id)
         for (int i = 0; i < shapes.count; ++i) {
             const NodeList outline = documentNodes(shapes[i]);
             for (int j = i + 1; j < shapes.count; ++j) {
-                if (overlap(shapes[i], shapes[j]))
-                    replaceGeometry(shapes[j], booleanPaths(outline, documentNodes(shapes[j]), BooleanIntersect));
+                const NodeList other = documentNodes(shapes[j]);
+                if (overlap(outline, other))
+                    replaceGeometry(shapes[j], booleanPaths(outline, other, BooleanIntersect));
             }
         }
         break;
@@ -92,7 +92,7 @@ void CanvasController::booleanCommand(int id)
         for (int i = 0; i < shapes.count; ++i) {
             for (int j = i + 1; j < shapes.count; ++j) {
                 SShape *a = shapes[i], *b = shapes[j];
-                if (!overlap(a, b))
+                if (!overlap(documentNodes(a), documentNodes(b)))
                     continue;
                 for (auto [first, second, op] : {std::tuple(a, b, BooleanSubtract), std::tuple(b, a, BooleanSubtract),
                                                  std::tuple(a, b, BooleanIntersect)})

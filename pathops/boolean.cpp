@@ -70,6 +70,16 @@ SBox controlBox(const SSegment &s)
     return box;
 }
 
+// The control boxes of a contour's segments, in order.
+std::vector<SBox> controlBoxes(const SContour &c)
+{
+    std::vector<SBox> boxes;
+    boxes.reserve(size_t(c.count));
+    for (const SSegment &s : c)
+        boxes.push_back(controlBox(s));
+    return boxes;
+}
+
 // Touching counts, as in the intersection search.
 bool overlaps(const SBox &a, const SBox &b)
 {
@@ -81,10 +91,7 @@ bool overlaps(const SBox &a, const SBox &b)
 // set. Pairs whose control boxes are apart cannot meet and skip the search.
 SPointSet crossingPoints(const SContour &a, const SContour &b)
 {
-    std::vector<SBox> boxesB;
-    boxesB.reserve(size_t(b.count));
-    for (const SSegment &s : b)
-        boxesB.push_back(controlBox(s));
+    const std::vector<SBox> boxesB = controlBoxes(b);
     SPointSet common;
     for (const SSegment &sa : a) {
         const SBox boxA = controlBox(sa);
@@ -127,10 +134,10 @@ float distanceSquaredTo(const SSegment &s, const SPoint &p)
     return distanceSquared(evaluate(s, t), p);
 }
 
-bool liesOn(const SContour &c, const SPoint &p)
+bool liesOn(const SContour &c, const std::vector<SBox> &boxes, const SPoint &p)
 {
-    for (const SSegment &s : c) {
-        if (distanceSquared(controlBox(s), p) < POINT_TOLERANCE && distanceSquaredTo(s, p) < POINT_TOLERANCE)
+    for (int i = 0; i < c.count; ++i) {
+        if (distanceSquared(boxes[size_t(i)], p) < POINT_TOLERANCE && distanceSquaredTo(c[i], p) < POINT_TOLERANCE)
             return true;
     }
     return false;
@@ -142,22 +149,40 @@ bool liesOn(const SContour &c, const SPoint &p)
 // contact to rounding, and shared stretches make it give up.
 void addEndPointsOn(SPointSet &points, const SContour &ends, const SContour &on)
 {
+    const std::vector<SBox> boxes = controlBoxes(on);
     for (const SSegment &s : ends) {
-        if (liesOn(on, position(s.p[0])))
+        if (liesOn(on, boxes, position(s.p[0])))
             insert(points, position(s.p[0]));
     }
-    if (!ends.isEmpty() && liesOn(on, position(ends.last().p[3])))
+    if (!ends.isEmpty() && liesOn(on, boxes, position(ends.last().p[3])))
         insert(points, position(ends.last().p[3]));
 }
 
-// Splitting at an existing end point would only add a zero-length piece.
-void splitUnlessEndPoint(SContour &c, const SPoint &p)
+// splitContourAtPoint, searching only the segments whose boxes reach p: p
+// lies on the contour, so no other segment can be nearer, and a long
+// contour is spared a search of every segment for every point. Splitting at
+// an existing end point would only add a zero-length piece.
+void splitAtPointOn(SContour &c, const SPoint &p)
 {
-    for (const SSegment &s : c) {
-        if (isNear(position(s.p[0]), p) || isNear(position(s.p[3]), p))
+    SContour candidates;
+    std::vector<int> indices;
+    for (int i = 0; i < c.count; ++i) {
+        if (distanceSquared(controlBox(c[i]), p) >= POINT_TOLERANCE)
+            continue;
+        if (isNear(position(c[i].p[0]), p) || isNear(position(c[i].p[3]), p))
             return;
+        candidates.append(c[i]);
+        indices.push_back(i);
     }
-    splitContourAtPoint(c, p);
+    const ContourPoint nearest = closestPointOnContour(candidates, p);
+    if (nearest.segment < 0)
+        return;
+    const int at = indices[size_t(nearest.segment)];
+    SContour halves;
+    halves.append(c[at]);
+    splitContourAtPoint(halves, p);
+    c[at] = halves[0];
+    c.insert(at + 1, halves[1]);
 }
 
 // --- Classifying pieces -----------------------------------------------------
@@ -193,9 +218,11 @@ PiecePlace placeOf(const SSegment &piece, const QPainterPath &own, const QPainte
     const QPointF mid = toQPointF(evaluate(piece, 0.5f));
     const QPointF offset = sideOffset(piece);
     const bool otherLeft = other.contains(mid + offset);
-    const bool ownLeft = own.contains(mid + offset);
-    if (otherLeft != other.contains(mid - offset) && ownLeft != own.contains(mid - offset))
-        return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
+    if (otherLeft != other.contains(mid - offset)) {
+        const bool ownLeft = own.contains(mid + offset);
+        if (ownLeft != own.contains(mid - offset))
+            return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
+    }
     return other.contains(mid) ? PlaceInside : PlaceOutside;
 }
 
@@ -280,8 +307,8 @@ void splitContoursAtIntersections(SContour &a, SContour &b)
     addEndPointsOn(crossings, a, b);
     addEndPointsOn(crossings, b, a);
     for (const SPoint &p : crossings.points) {
-        splitUnlessEndPoint(a, p);
-        splitUnlessEndPoint(b, p);
+        splitAtPointOn(a, p);
+        splitAtPointOn(b, p);
     }
 }
 
