@@ -4,6 +4,7 @@
 #include "geometry/diagnostic.h"
 #include "geometry/intersect.h"
 #include "geometry/pathconvert.h"
+#include "pathops/evenodd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,14 +51,14 @@ CurveSet closedCurveSet(const NodeList &nodes)
     return set;
 }
 
-// The area a curve set encloses, for even-odd containment tests.
-QPainterPath regionOf(const CurveSet &set)
+// The area a curve set encloses: its contours, or a mesh's outline.
+EvenOddRegion regionOf(const CurveSet &set)
 {
     if (set.mesh != 1)
-        return toPainterPath(set);
-    CurveSet outline;
-    outline.contours.append(meshOutline(set));
-    return toPainterPath(outline);
+        return evenOddRegion(set.contours);
+    SArray<SContour> outline;
+    outline.append(meshOutline(set));
+    return evenOddRegion(outline);
 }
 
 // --- Splitting ------------------------------------------------------------
@@ -196,7 +197,7 @@ bool isZeroLength(const SSegment &s)
 // A vector of length kSideDistance square to the piece at its midpoint (the
 // chord's normal where the tangent vanishes there); null for a piece with
 // neither.
-QPointF sideOffset(const SSegment &s)
+SPoint sideOffset(const SSegment &s)
 {
     SPoint tangent = position(s.p[3]) + position(s.p[2]) - position(s.p[1]) - position(s.p[0]);
     if (lengthSquared(tangent) < POINT_TOLERANCE)
@@ -204,26 +205,28 @@ QPointF sideOffset(const SSegment &s)
     const double length = std::hypot(double(tangent.x), double(tangent.y));
     if (length == 0)
         return {};
-    return {-tangent.y / length * kSideDistance, tangent.x / length * kSideDistance};
+    return {float(-tangent.y / length * kSideDistance), float(tangent.x / length * kSideDistance), 0, 0};
 }
 
 // A piece's place is decided by its midpoint, except when the other outline
 // runs along it: then the midpoint lies on that outline and its containment
 // is arbitrary, so points just beside the piece tell which of the two
 // interiors lie on which side.
-PiecePlace placeOf(const SSegment &piece, const QPainterPath &own, const QPainterPath &other)
+PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOddRegion &other)
 {
     if (isZeroLength(piece))
         return PlaceNowhere;
-    const QPointF mid = toQPointF(evaluate(piece, 0.5f));
-    const QPointF offset = sideOffset(piece);
-    const bool otherLeft = other.contains(mid + offset);
-    if (otherLeft != other.contains(mid - offset)) {
-        const bool ownLeft = own.contains(mid + offset);
-        if (ownLeft != own.contains(mid - offset))
+    const SPoint mid = evaluate(piece, 0.5f), offset = sideOffset(piece);
+    auto inside = [](const EvenOddRegion &region, const SPoint &p, const SPoint &d, float side) {
+        return contains(region, double(p.x) + side * double(d.x), double(p.y) + side * double(d.y));
+    };
+    const bool otherLeft = inside(other, mid, offset, 1);
+    if (otherLeft != inside(other, mid, offset, -1)) {
+        const bool ownLeft = inside(own, mid, offset, 1);
+        if (ownLeft != inside(own, mid, offset, -1))
             return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
     }
-    return other.contains(mid) ? PlaceInside : PlaceOutside;
+    return inside(other, mid, offset, 0) ? PlaceInside : PlaceOutside;
 }
 
 bool survives(PiecePlace place, const PieceRule &rule)
@@ -316,7 +319,7 @@ void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceR
 {
     // Splitting moved no outline, so the split set still encloses what its
     // input did.
-    const QPainterPath own = regionOf(set), region = regionOf(other);
+    const EvenOddRegion own = regionOf(set), region = regionOf(other);
     for (SContour &c : set.contours) {
         for (int i = 0; i < c.count;) {
             if (survives(placeOf(c[i], own, region), rule))

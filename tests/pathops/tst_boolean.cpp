@@ -5,6 +5,7 @@
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 #include "pathops/boolean.h"
+#include "pathops/evenodd.h"
 
 #include <QImage>
 #include <QPainter>
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void chainSegments_data();
     void chainSegments();
     void meshIsTestedByItsOutline();
+    void evenOddRegionContains_data();
+    void evenOddRegionContains();
 };
 
 void TestBoolean::init()
@@ -346,6 +349,47 @@ void TestBoolean::meshIsTestedByItsOutline()
     for (const SContour &c : bar.contours)
         kept += c.count;
     QCOMPARE(kept, 0);
+}
+
+void TestBoolean::evenOddRegionContains_data()
+{
+    QTest::addColumn<QPainterPath>("path");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("inside");
+
+    QPainterPath ring = rect(0, 0, 100, 100);
+    ring.addRect(25, 25, 50, 50);
+    QPainterPath openTriangle;
+    openTriangle.moveTo(0, 0);
+    openTriangle.lineTo(100, 0);
+    openTriangle.lineTo(50, 100);
+    // Many edges, so that the region is filed in many bands.
+    const QPainterPath spikes = star(50, 50, 50, 30, 60);
+
+    QTest::newRow("ring's body") << ring << QPointF(10, 50) << true;
+    QTest::newRow("ring's hole") << ring << QPointF(50, 50) << false;
+    QTest::newRow("above everything") << ring << QPointF(50, -10) << false;
+    QTest::newRow("below everything") << ring << QPointF(50, 110) << false;
+    QTest::newRow("just inside a circle") << ellipse(0, 0, 100, 100) << QPointF(50, 0.001) << true;
+    QTest::newRow("just outside a circle") << ellipse(0, 0, 100, 100) << QPointF(50, -0.001) << false;
+    const double diagonal = 50 + 50 * M_SQRT1_2 - 0.001;
+    QTest::newRow("beside a curve's middle") << ellipse(0, 0, 100, 100) << QPointF(diagonal, diagonal) << true;
+    QTest::newRow("open contour closed by a straight edge") << openTriangle << QPointF(50, 50) << true;
+    auto polar = [](double radius, double angle) {
+        return QPointF(50 + radius * std::cos(angle), 50 + radius * std::sin(angle));
+    };
+    QTest::newRow("between two spikes") << spikes << polar(45, M_PI / 60) << false;
+    QTest::newRow("inside a spike") << spikes << polar(45, M_PI / 30) << true;
+    QTest::newRow("core of the spikes") << spikes << QPointF(50, 50) << true;
+}
+
+void TestBoolean::evenOddRegionContains()
+{
+    QFETCH(QPainterPath, path);
+    QFETCH(QPointF, point);
+    QFETCH(bool, inside);
+    const EvenOddRegion region = evenOddRegion(curveSetOf(path).contours);
+    QCOMPARE(contains(region, point.x(), point.y()), inside);
 }
 
 QTEST_MAIN(TestBoolean)

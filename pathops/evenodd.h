@@ -1,0 +1,30 @@
+#pragma once
+
+#include "geometry/contour.h"
+
+#include <vector>
+
+// The area that contours enclose under the even-odd rule, prepared for many
+// containment tests: curves are cut into chords that stay within
+// kFlatness of them, every contour is closed by a straight edge back to its
+// start (as a painter path fills it), and the edges are filed by the
+// horizontal bands they cross, so a test reads only the edges of its band.
+struct EvenOddRegion {
+    struct Edge {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Edge> edges;
+    // Edges crossing few bands, filed per band (CSR: band i owns
+    // bandEdges[bandStart[i] .. bandStart[i + 1])); the rest are tested always.
+    std::vector<int> bandStart, bandEdges, tallEdges;
+    double top = 0, bandHeight = 1;
+};
+
+// Largest distance between a curve and its chords, in document units.
+constexpr double kFlatness = 1e-4;
+
+EvenOddRegion evenOddRegion(const SArray<SContour> &contours);
+
+// Whether a ray from p towards +x crosses the edges an odd number of times.
+// Points on an edge may count either way.
+bool contains(const EvenOddRegion &region, double x, double y);
