@@ -24,10 +24,26 @@ void collect(std::string_view text)
     diagnostics += QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+QPainterPath fromText(const char *pathData)
+{
+    QPainterPath path;
+    parsePathData(std::string_view(pathData), path);
+    return path;
+}
+
 QPainterPath rect(double x, double y, double w, double h)
 {
     QPainterPath path;
     path.addRect(x, y, w, h);
+    return path;
+}
+
+// A rectangle with a rectangular hole (even-odd).
+QPainterPath ring(const QRectF &outer, const QRectF &hole)
+{
+    QPainterPath path;
+    path.addRect(outer);
+    path.addRect(hole);
     return path;
 }
 
@@ -153,21 +169,9 @@ void TestBoolean::areaMatchesTheRaster_data()
     QTest::addColumn<QPainterPath>("b");
     QTest::addColumn<BooleanOp>("op");
 
-    QPainterPath ring = rect(10, 10, 80, 80);
-    ring.addRect(30, 30, 40, 40);
     // Two flat arcs that cross at a shallow angle, closed below and above.
-    QPainterPath lowArc;
-    lowArc.moveTo(5, 50);
-    lowArc.cubicTo(35, 40, 65, 40, 95, 50);
-    lowArc.lineTo(95, 80);
-    lowArc.lineTo(5, 80);
-    lowArc.closeSubpath();
-    QPainterPath highArc;
-    highArc.moveTo(5, 47);
-    highArc.cubicTo(35, 45, 65, 44, 95, 53);
-    highArc.lineTo(95, 20);
-    highArc.lineTo(5, 20);
-    highArc.closeSubpath();
+    const QPainterPath lowArc = fromText("M5,50 C35,40 65,40 95,50 L95,80 L5,80 Z");
+    const QPainterPath highArc = fromText("M5,47 C35,45 65,44 95,53 L95,20 L5,20 Z");
 
     const struct {
         const char *name;
@@ -185,7 +189,7 @@ void TestBoolean::areaMatchesTheRaster_data()
         {"identical", ellipse(20, 20, 60, 50), ellipse(20, 20, 60, 50)},
         {"identical reversed", rect(20, 20, 60, 50), rect(20, 20, 60, 50).toReversed()},
         {"shallow crossing curves", lowArc, highArc},
-        {"ring and crossing bar", ring, rect(5, 45, 90, 10)},
+        {"ring and crossing bar", ring({10, 10, 80, 80}, {30, 30, 40, 40}), rect(5, 45, 90, 10)},
     };
     const struct {
         const char *name;
@@ -357,8 +361,7 @@ void TestBoolean::evenOddRegionContains_data()
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<bool>("inside");
 
-    QPainterPath ring = rect(0, 0, 100, 100);
-    ring.addRect(25, 25, 50, 50);
+    const QPainterPath frame = ring({0, 0, 100, 100}, {25, 25, 50, 50});
     QPainterPath openTriangle;
     openTriangle.moveTo(0, 0);
     openTriangle.lineTo(100, 0);
@@ -366,10 +369,10 @@ void TestBoolean::evenOddRegionContains_data()
     // Many edges, so that the region is filed in many bands.
     const QPainterPath spikes = star(50, 50, 50, 30, 60);
 
-    QTest::newRow("ring's body") << ring << QPointF(10, 50) << true;
-    QTest::newRow("ring's hole") << ring << QPointF(50, 50) << false;
-    QTest::newRow("above everything") << ring << QPointF(50, -10) << false;
-    QTest::newRow("below everything") << ring << QPointF(50, 110) << false;
+    QTest::newRow("ring's body") << frame << QPointF(10, 50) << true;
+    QTest::newRow("ring's hole") << frame << QPointF(50, 50) << false;
+    QTest::newRow("above everything") << frame << QPointF(50, -10) << false;
+    QTest::newRow("below everything") << frame << QPointF(50, 110) << false;
     QTest::newRow("just inside a circle") << ellipse(0, 0, 100, 100) << QPointF(50, 0.001) << true;
     QTest::newRow("just outside a circle") << ellipse(0, 0, 100, 100) << QPointF(50, -0.001) << false;
     const double diagonal = 50 + 50 * M_SQRT1_2 - 0.001;
