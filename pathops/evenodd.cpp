@@ -7,7 +7,7 @@ namespace {
 
 // Bounds the chords of one curve, and with them memory, for outlines with
 // absurd coordinates.
-constexpr int kMaxChords = 4096;
+constexpr int kMaxChords = 1024;
 // An edge crossing more bands than this is tested by every query instead of
 // being filed in each band it crosses, which would cost memory quadratic in
 // the number of such edges.

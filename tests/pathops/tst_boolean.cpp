@@ -6,6 +6,7 @@
 #include "geometry/pathdata.h"
 #include "pathops/boolean.h"
 #include "pathops/evenodd.h"
+#include "support/geometrycompare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -144,6 +145,8 @@ private Q_SLOTS:
     void inputsStayUntouched();
     void straightEdgesStayStraightAndCurvesKeepTheirShape();
     void pathsAreClosedAndSnappedToHalfUnits();
+    void badInputStillGivesAResult_data();
+    void badInputStillGivesAResult();
     void splitMeetsExactlyAtTheCrossing();
     void chainSegments_data();
     void chainSegments();
@@ -275,6 +278,31 @@ void TestBoolean::pathsAreClosedAndSnappedToHalfUnits()
     QVERIFY(booleanPaths(fromPainterPath(rect(0, 0, 10, 10)), fromPainterPath(rect(20, 0, 10, 10)), BooleanIntersect)
                 .isEmpty());
     QVERIFY(booleanPaths(NodeList(), NodeList(), BooleanUnion).isEmpty());
+}
+
+void TestBoolean::badInputStillGivesAResult_data()
+{
+    QTest::addColumn<NodeList>("first");
+    QTest::addColumn<NodeList>("second");
+    const float nan = std::nanf("");
+    const NodeList square = fromPainterPath(rect(0, 0, 10, 10));
+    NodeList withNan = square;
+    withNan[2].x = nan;
+    QTest::newRow("a coordinate that is not a number") << withNan << square;
+    QTest::newRow("huge curves") << fromPainterPath(ellipse(-1e18, -1e18, 2e18, 2e18))
+                                 << fromPainterPath(ellipse(-5e17, -1e18, 2e18, 2e18));
+    QTest::newRow("single nodes") << makeNodes({{0, 1, 1}}) << makeNodes({{0, 1, 1}});
+    QTest::newRow("zero-length pieces") << makeNodes({{0, 1, 1}, {1, 1, 1}, {1, 1, 1}}) << square;
+}
+
+void TestBoolean::badInputStillGivesAResult()
+{
+    QFETCH(NodeList, first);
+    QFETCH(NodeList, second);
+    for (BooleanOp op : {BooleanUnion, BooleanSubtract, BooleanIntersect}) {
+        for (const SPathNode &n : booleanPaths(first, second, op))
+            QVERIFY(n.kind == NodeMove || n.kind == NodeLine || n.kind == NodeControl);
+    }
 }
 
 void TestBoolean::splitMeetsExactlyAtTheCrossing()
