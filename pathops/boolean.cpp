@@ -241,6 +241,22 @@ bool survives(PiecePlace place, const PieceRule &rule)
     return false;
 }
 
+// Keeps the pieces of `set` that the rule keeps, placed against the area of
+// their own operand and of the other. Splitting moves no outline, so a split
+// set still encloses what its input did.
+void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const PieceRule &rule)
+{
+    for (SContour &c : set.contours) {
+        SContour kept;
+        kept.reserve(c.count);
+        for (const SSegment &s : c) {
+            if (survives(placeOf(s, own, other), rule))
+                kept.append(s);
+        }
+        c = std::move(kept);
+    }
+}
+
 // --- Result -----------------------------------------------------------------
 
 // Every segment of a's contours in order, then b's.
@@ -299,8 +315,9 @@ CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)
         for (SContour &cb : splitB.contours)
             splitContoursAtIntersections(ca, cb);
     }
-    removePiecesByInsideTest(splitA, b, kRules[op].first);
-    removePiecesByInsideTest(splitB, a, kRules[op].second);
+    const EvenOddRegion regionA = regionOf(a), regionB = regionOf(b);
+    removePieces(splitA, regionA, regionB, kRules[op].first);
+    removePieces(splitB, regionB, regionA, kRules[op].second);
     return chainSegments(allSegments(splitA, splitB));
 }
 
@@ -317,17 +334,7 @@ void splitContoursAtIntersections(SContour &a, SContour &b)
 
 void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceRule &rule)
 {
-    // Splitting moved no outline, so the split set still encloses what its
-    // input did.
-    const EvenOddRegion own = regionOf(set), region = regionOf(other);
-    for (SContour &c : set.contours) {
-        for (int i = 0; i < c.count;) {
-            if (survives(placeOf(c[i], own, region), rule))
-                ++i;
-            else
-                c.removeAt(i);
-        }
-    }
+    removePieces(set, regionOf(set), regionOf(other), rule);
 }
 
 CurveSet chainSegments(const SArray<SSegment> &segments)
