@@ -73,6 +73,7 @@ private Q_SLOTS:
     void unionAndSubtractMakeOneShapeOnTop();
     void subtractingACoveringShapeLeavesAnEmptyShape();
     void intersectChangesTheSecondShapeOnly();
+    void intersectOnThreeShapesChangesEachLaterShape();
     void divideMakesThreeShapes_data();
     void divideMakesThreeShapes();
 };
@@ -194,6 +195,24 @@ void TestBooleanCommands::intersectChangesTheSecondShapeOnly()
     QCOMPARE(d.b->matrix.m[1][1], 1.0f);
     QCOMPARE(d.b->matrix.m[3][0], 175.0f);
     QCOMPARE(d.b->matrix.m[3][1], 175.0f);
+}
+
+void TestBooleanCommands::intersectOnThreeShapesChangesEachLaterShape()
+{
+    // C overlaps A and B; A and B overlap each other.
+    EditingFixture d;
+    SShape *a = d.layer()->addRect(QRectF(100, 100, 100, 100));
+    SShape *b = d.layer()->addRect(QRectF(150, 150, 100, 100));
+    SShape *c = d.layer()->addRect(QRectF(180, 180, 20, 100));
+    d.c.setTool(ToolSelect);
+    d.click({110, 110});
+    d.click({240, 240}, Qt::ShiftModifier);
+    d.click({190, 270}, Qt::ShiftModifier);
+    d.c.execute(CmdIntersect);
+    QCOMPARE(d.layer()->shapes.count, 3);
+    QVERIFY(near(documentBox(a), QRectF(100, 100, 100, 100)));
+    QVERIFY(near(documentBox(b), QRectF(150, 150, 50, 50)));
+    QVERIFY(near(documentBox(c), QRectF(180, 180, 20, 20)));
 }
 
 void TestBooleanCommands::divideMakesThreeShapes_data()
