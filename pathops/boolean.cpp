@@ -5,6 +5,7 @@
 #include "geometry/intersect.h"
 #include "geometry/pathconvert.h"
 #include "pathops/evenodd.h"
+#include "pathops/ybands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,14 +72,26 @@ SBox controlBox(const SSegment &s)
     return box;
 }
 
-// The control boxes of a contour's segments, in order.
-std::vector<SBox> controlBoxes(const SContour &c)
-{
+// A contour with its segments' control boxes filed by height, for finding
+// the few segments near a point or a box among many.
+struct IndexedContour {
+    const SContour &contour;
     std::vector<SBox> boxes;
-    boxes.reserve(size_t(c.count));
-    for (const SSegment &s : c)
-        boxes.push_back(controlBox(s));
-    return boxes;
+    YBands bands;
+};
+
+IndexedContour indexed(const SContour &c)
+{
+    IndexedContour index{c, {}, {}};
+    index.boxes.reserve(size_t(c.count));
+    std::vector<double> low, high;
+    for (const SSegment &s : c) {
+        index.boxes.push_back(controlBox(s));
+        low.push_back(index.boxes.back().min.y);
+        high.push_back(index.boxes.back().max.y);
+    }
+    index.bands = fileByHeight(std::move(low), std::move(high));
+    return index;
 }
 
 // Touching counts, as in the intersection search.
@@ -89,15 +102,20 @@ bool overlaps(const SBox &a, const SBox &b)
 }
 
 // Every point where a segment of a meets one of b, merged into one ordered
-// set. Pairs whose control boxes are apart cannot meet and skip the search.
+// set in the order of a's segments, then b's. Pairs whose control boxes are
+// apart cannot meet and skip the search.
 SPointSet crossingPoints(const SContour &a, const SContour &b)
 {
-    const std::vector<SBox> boxesB = controlBoxes(b);
+    const IndexedContour indexB = indexed(b);
     SPointSet common;
+    std::vector<int> candidates;
     for (const SSegment &sa : a) {
         const SBox boxA = controlBox(sa);
-        for (int j = 0; j < b.count; ++j) {
-            if (!overlaps(boxA, boxesB[size_t(j)]))
+        candidates.clear();
+        forEachItemMeeting(indexB.bands, boxA.min.y, boxA.max.y, [&](int j) { candidates.push_back(j); });
+        std::sort(candidates.begin(), candidates.end());
+        for (int j : candidates) {
+            if (!overlaps(boxA, indexB.boxes[size_t(j)]))
                 continue;
             SPointSet fresh;
             if (intersectSegments(sa, b[j], fresh)) {
@@ -135,13 +153,16 @@ float distanceSquaredTo(const SSegment &s, const SPoint &p)
     return distanceSquared(evaluate(s, t), p);
 }
 
-bool liesOn(const SContour &c, const std::vector<SBox> &boxes, const SPoint &p)
+bool liesOn(const IndexedContour &on, const SPoint &p)
 {
-    for (int i = 0; i < c.count; ++i) {
-        if (distanceSquared(boxes[size_t(i)], p) < POINT_TOLERANCE && distanceSquaredTo(c[i], p) < POINT_TOLERANCE)
-            return true;
-    }
-    return false;
+    const double reach = std::sqrt(double(POINT_TOLERANCE));
+    bool found = false;
+    forEachItemMeeting(on.bands, p.y - reach, p.y + reach, [&](int i) {
+        found = found
+            || (distanceSquared(on.boxes[size_t(i)], p) < POINT_TOLERANCE
+                && distanceSquaredTo(on.contour[i], p) < POINT_TOLERANCE);
+    });
+    return found;
 }
 
 // End points of one contour that lie on the other: where one outline meets
@@ -150,12 +171,12 @@ bool liesOn(const SContour &c, const std::vector<SBox> &boxes, const SPoint &p)
 // contact to rounding, and shared stretches make it give up.
 void addEndPointsOn(SPointSet &points, const SContour &ends, const SContour &on)
 {
-    const std::vector<SBox> boxes = controlBoxes(on);
+    const IndexedContour index = indexed(on);
     for (const SSegment &s : ends) {
-        if (liesOn(on, boxes, position(s.p[0])))
+        if (liesOn(index, position(s.p[0])))
             insert(points, position(s.p[0]));
     }
-    if (!ends.isEmpty() && liesOn(on, boxes, position(ends.last().p[3])))
+    if (!ends.isEmpty() && liesOn(index, position(ends.last().p[3])))
         insert(points, position(ends.last().p[3]));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/contour.h"
+#include "pathops/ybands.h"
 
 #include <vector>
 
@@ -14,10 +15,7 @@ struct EvenOddRegion {
         double x0, y0, x1, y1;
     };
     std::vector<Edge> edges;
-    // Edges crossing few bands, filed per band (CSR: band i owns
-    // bandEdges[bandStart[i] .. bandStart[i + 1])); the rest are tested always.
-    std::vector<int> bandStart, bandEdges, tallEdges;
-    double top = 0, bandHeight = 1;
+    YBands bands;
 };
 
 // Largest distance between a curve and its chords, in document units.
