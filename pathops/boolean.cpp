@@ -1,7 +1,6 @@
 #include "pathops/boolean.h"
 
 #include "geometry/box.h"
-#include "geometry/diagnostic.h"
 #include "geometry/intersect.h"
 #include "geometry/pathconvert.h"
 #include "pathops/evenodd.h"
@@ -293,20 +292,6 @@ SArray<SSegment> allSegments(const CurveSet &a, const CurveSet &b)
     return segments;
 }
 
-// The first untaken segment, in list order, whose start (or else end) meets
-// the chain's end; -1 when there is none.
-int nextLink(const SArray<SSegment> &segments, const std::vector<bool> &taken, const SPoint &end, bool &reversed)
-{
-    for (int i = 0; i < segments.count; ++i) {
-        if (taken[size_t(i)])
-            continue;
-        reversed = !isNear(end, position(segments[i].p[0]));
-        if (!reversed || isNear(end, position(segments[i].p[3])))
-            return i;
-    }
-    return -1;
-}
-
 void snapToHalfUnits(NodeList &nodes)
 {
     for (SPathNode &n : nodes) {
@@ -356,27 +341,4 @@ void splitContoursAtIntersections(SContour &a, SContour &b)
 void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceRule &rule)
 {
     removePieces(set, regionOf(set), regionOf(other), rule);
-}
-
-CurveSet chainSegments(const SArray<SSegment> &segments)
-{
-    CurveSet result;
-    std::vector<bool> taken(size_t(segments.count), false);
-    for (int start = 0; start < segments.count; ++start) {
-        if (taken[size_t(start)])
-            continue;
-        taken[size_t(start)] = true;
-        SContour chain;
-        chain.append(segments[start]);
-        bool reversed = false;
-        int link;
-        while (!isClosed(chain) && (link = nextLink(segments, taken, position(chain.last().p[3]), reversed)) >= 0) {
-            taken[size_t(link)] = true;
-            chain.append(reversed ? reverse(segments[link]) : segments[link]);
-        }
-        if (!isClosed(chain))
-            writeDiagnostic("path not closed.\n");
-        result.contours.append(std::move(chain));
-    }
-    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/curveset.h"
 #include "geometry/nodelist.h"
+#include "pathops/chain.h"
 
 // Union, difference and intersection of outlines made of cubic segments,
 // under the even-odd rule. Both operands are split where they cross, each
@@ -45,8 +46,3 @@ struct PieceRule {
 // even-odd rule. A piece is inside or outside by its midpoint, unless the
 // piece runs along the other's outline; zero-length pieces always go.
 void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceRule &rule);
-
-// Chains segments end to start (reversing one where its end meets the
-// chain) into contours, each as long as it closes; a chain that cannot
-// close is kept open and reported as "path not closed.".
-CurveSet chainSegments(const SArray<SSegment> &segments);
