@@ -79,15 +79,22 @@ struct IndexedContour {
     YBands bands;
 };
 
+std::vector<SBox> controlBoxes(const SContour &c)
+{
+    std::vector<SBox> boxes;
+    boxes.reserve(size_t(c.count));
+    for (const SSegment &s : c)
+        boxes.push_back(controlBox(s));
+    return boxes;
+}
+
 IndexedContour indexed(const SContour &c)
 {
-    IndexedContour index{c, {}, {}};
-    index.boxes.reserve(size_t(c.count));
+    IndexedContour index{c, controlBoxes(c), {}};
     std::vector<double> low, high;
-    for (const SSegment &s : c) {
-        index.boxes.push_back(controlBox(s));
-        low.push_back(index.boxes.back().min.y);
-        high.push_back(index.boxes.back().max.y);
+    for (const SBox &box : index.boxes) {
+        low.push_back(box.min.y);
+        high.push_back(box.max.y);
     }
     index.bands = fileByHeight(std::move(low), std::move(high));
     return index;
@@ -181,14 +188,15 @@ void addEndPointsOn(SPointSet &points, const SContour &ends, const SContour &on)
 
 // splitContourAtPoint, searching only the segments whose boxes reach p: p
 // lies on the contour, so no other segment can be nearer, and a long
-// contour is spared a search of every segment for every point. Splitting at
-// an existing end point would only add a zero-length piece.
-void splitAtPointOn(SContour &c, const SPoint &p)
+// contour is spared a search of every segment for every point. `boxes`
+// holds the segments' control boxes and is kept up to date. Splitting at an
+// existing end point would only add a zero-length piece.
+void splitAtPointOn(SContour &c, std::vector<SBox> &boxes, const SPoint &p)
 {
     SContour candidates;
     std::vector<int> indices;
     for (int i = 0; i < c.count; ++i) {
-        if (distanceSquared(controlBox(c[i]), p) >= POINT_TOLERANCE)
+        if (distanceSquared(boxes[size_t(i)], p) >= POINT_TOLERANCE)
             continue;
         if (isNear(position(c[i].p[0]), p) || isNear(position(c[i].p[3]), p))
             return;
@@ -204,6 +212,8 @@ void splitAtPointOn(SContour &c, const SPoint &p)
     splitContourAtPoint(halves, p);
     c[at] = halves[0];
     c.insert(at + 1, halves[1]);
+    boxes[size_t(at)] = controlBox(halves[0]);
+    boxes.insert(boxes.begin() + at + 1, controlBox(halves[1]));
 }
 
 // --- Classifying pieces -----------------------------------------------------
@@ -332,9 +342,10 @@ void splitContoursAtIntersections(SContour &a, SContour &b)
     SPointSet crossings = crossingPoints(a, b);
     addEndPointsOn(crossings, a, b);
     addEndPointsOn(crossings, b, a);
+    std::vector<SBox> boxesA = controlBoxes(a), boxesB = controlBoxes(b);
     for (const SPoint &p : crossings.points) {
-        splitAtPointOn(a, p);
-        splitAtPointOn(b, p);
+        splitAtPointOn(a, boxesA, p);
+        splitAtPointOn(b, boxesB, p);
     }
 }
 
