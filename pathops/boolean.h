@@ -23,7 +23,8 @@ NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp o
 
 // The operation on two curve sets (closed contours); the inputs stay
 // untouched. A chain of pieces that does not close becomes an open contour,
-// reported as "path not closed.".
+// reported as "path not closed.". A value outside BooleanOp gives an empty
+// set.
 CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op);
 
 // Splits both contours at every point where a segment of one meets a segment
