@@ -281,6 +281,10 @@ private:
     // controller_outline.cpp
     void outlineStroke();
 
+    // controller_boolean.cpp
+    // Union, Subtract, Intersect or Divide on the selection.
+    void booleanCommand(int id);
+
     // controller_gradient.cpp
     void setGradientMode(int mode);
     void gradientCommand(int id);

@@ -110,6 +110,10 @@ void CanvasController::execute(int id)
     case CmdPointsAlignVertical: alignPoints(0); break;
     case CmdResetTransformFrame: resetTransformFrame(); break;
     case CmdConvertToMesh: convertToMesh(2, 2); break;
+    case CmdUnion:
+    case CmdSubtract:
+    case CmdIntersect:
+    case CmdDivide: booleanCommand(id); break;
     case CmdJoinPaths: joinPaths(); break;
     case CmdMakeCompoundPath: makeCompoundPath(); break;
     case CmdSeparateCompoundPath: separateCompoundPath(); break;

@@ -11,3 +11,8 @@ struct CurveSet {
     SArray<SContour> rows;
     SArray<SContour> columns;
 };
+
+// A mesh's outline walked once around: the first row, the last column, the
+// last row backwards, the first column backwards. Empty without rows or
+// columns.
+SContour meshOutline(const CurveSet &mesh);

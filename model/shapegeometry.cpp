@@ -186,17 +186,9 @@ QRectF SShape::outlineBox() const
 
 NodeList SShape::meshOutline() const
 {
-    if (mesh.rows.isEmpty() || mesh.columns.isEmpty())
+    const SContour outline = ::meshOutline(mesh);
+    if (outline.isEmpty())
         return NodeList();
-    SContour outline;
-    for (const SSegment &s : mesh.rows.first())
-        outline.append(s);
-    for (const SSegment &s : mesh.columns.last())
-        outline.append(s);
-    for (int i = mesh.rows.last().count - 1; i >= 0; --i)
-        outline.append(reverse(mesh.rows.last()[i]));
-    for (int i = mesh.columns.first().count - 1; i >= 0; --i)
-        outline.append(reverse(mesh.columns.first()[i]));
     CurveSet set;
     set.contours.append(outline);
     return fromPainterPath(toPainterPath(set));
