@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -17,6 +19,30 @@ namespace {
 
 // Below this many pixels a trace takes well under a second: no progress.
 constexpr qint64 kProgressPixels = 512 * 512;
+
+// The engine keeps about 100 bytes per pixel: larger images are traced from
+// a smoothly scaled copy of this many pixels, which bounds its memory near
+// 1.7 GB.
+constexpr qint64 kMaxTracedPixels = 4096 * 4096;
+
+QImage withinTraceLimit(const QImage &image)
+{
+    const qint64 pixels = qint64(image.width()) * image.height();
+    if (pixels <= kMaxTracedPixels)
+        return image;
+    const double factor = std::sqrt(double(kMaxTracedPixels) / double(pixels));
+    return image.scaled(std::max(1, int(image.width() * factor)), std::max(1, int(image.height() * factor)),
+                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+SMatrix scaleAndMove(float sx, float sy, const SPoint &translation)
+{
+    SMatrix m;
+    m.m[0][0] = sx;
+    m.m[1][1] = sy;
+    setTranslation(m, translation);
+    return m;
+}
 
 void showStage(int stage, void *)
 {
@@ -80,27 +106,32 @@ int run(CliArgs args)
         return usageError(traceCommand, "expected an input image and -o OUT.svg");
 
     QImageReader reader(QString::fromStdString(input));
-    const QImage read = reader.read();
-    if (read.isNull())
+    const QImage image = reader.read();
+    if (image.isNull())
         return fail(ExitBadInput, "cannot read " + input + ": " + reader.errorString().toStdString());
-    // The store scales huge images down as the editor does when one is
-    // placed, which also bounds the engine's grid.
-    const int imageId = ImageStore::instance().add(read, QFileInfo(QString::fromStdString(input)).fileName());
-    const QImage image = ImageStore::instance().image(imageId);
+    const QImage traced = withinTraceLimit(image);
 
     SDocument doc;
     doc.setCanvasSize(image.width(), image.height());
-    if (keepImage)
-        doc.currentLayer->addImage(imageId);
+    if (keepImage) {
+        // The store may keep a smaller copy of a huge image; the shape
+        // stretches it back over the canvas.
+        SShape *shape = doc.currentLayer->addImage(ImageStore::instance().add(image, QFileInfo(QString::fromStdString(input)).fileName()));
+        shape->matrix = scaleAndMove(float(image.width()) / float(shape->bounds.width()),
+                                     float(image.height()) / float(shape->bounds.height()),
+                                     {image.width() / 2.0f, image.height() / 2.0f, 0, 0});
+    }
 
     Tracer &tracer = Tracer::instance();
     tracer.parameters = parameters;
-    tracer.loadImage(image);
-    const bool progress = qint64(image.width()) * image.height() >= kProgressPixels && isatty(STDERR_FILENO);
+    tracer.loadImage(traced);
+    const bool progress = qint64(traced.width()) * traced.height() >= kProgressPixels && isatty(STDERR_FILENO);
     tracer.run(progress ? showStage : nullptr, nullptr);
     if (progress)
         std::fputs("\n", stderr);
-    replaceTraceShapes(doc, tracer, 1, SMatrix{});
+    replaceTraceShapes(doc, tracer, 1,
+                       scaleAndMove(float(image.width()) / float(traced.width()),
+                                    float(image.height()) / float(traced.height()), {}));
 
     const WriteReport written = writeDocument(doc, QString::fromStdString(output));
     if (!written.ok)
