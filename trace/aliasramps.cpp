@@ -5,7 +5,7 @@
 
 #include "trace/tracer.h"
 
-#include <functional>
+#include <cmath>
 
 namespace {
 
