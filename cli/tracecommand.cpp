@@ -20,10 +20,11 @@ namespace {
 // Below this many pixels a trace takes well under a second: no progress.
 constexpr qint64 kProgressPixels = 512 * 512;
 
-// The engine keeps about 100 bytes per pixel: larger images are traced from
-// a smoothly scaled copy of this many pixels, which bounds its memory near
-// 1.7 GB.
-constexpr qint64 kMaxTracedPixels = 4096 * 4096;
+// The engine keeps about 100 bytes per pixel for artwork and up to about
+// 1 KB per pixel for pure noise (a region and boundary pieces per pixel):
+// larger images are traced from a smoothly scaled copy of this many pixels,
+// the size the editor scales huge placed images to.
+constexpr qint64 kMaxTracedPixels = 2048 * 2048;
 
 QImage withinTraceLimit(const QImage &image)
 {

@@ -3,7 +3,9 @@
 #include "geometry/diagnostic.h"
 #include "geometry/segment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -109,22 +111,6 @@ float signedArea(const FittedCubic &c)
     return signedArea(SSegment{{nodeAt(c.p[0]), nodeAt(c.p[1]), nodeAt(c.p[2]), nodeAt(c.p[3])}});
 }
 
-void appendCubics(std::vector<FittedCubic> &loop, const BoundaryPiece &piece, bool reversed)
-{
-    if (!reversed) {
-        loop.insert(loop.end(), piece.cubics.begin(), piece.cubics.end());
-        return;
-    }
-    for (auto c = piece.cubics.rbegin(); c != piece.cubics.rend(); ++c) {
-        FittedCubic r = *c;
-        r.p[0] = c->p[3];
-        r.p[1] = c->p[2];
-        r.p[2] = c->p[1];
-        r.p[3] = c->p[0];
-        loop.push_back(r);
-    }
-}
-
 // The region's pieces by where they start, so each link finds the first
 // unused piece at the loop's end without scanning them all.
 class PieceStarts {
@@ -182,8 +168,7 @@ void closeRegionOutline(Tracer &t, TraceRegion &r)
         const AttachedPiece &first = r.pieces[seed];
         const SPoint loopStart = startOf(t.pieces[size_t(first.piece)], first.reversed);
         SPoint end = endOf(t.pieces[size_t(first.piece)], first.reversed);
-        std::vector<FittedCubic> loop;
-        appendCubics(loop, t.pieces[size_t(first.piece)], first.reversed);
+        std::vector<AttachedPiece> loop{first};
         while (!isNear(end, loopStart, kMeetTolerance)) {
             const int next = starts.firstAt(end, used);
             if (next < 0) {
@@ -192,12 +177,14 @@ void closeRegionOutline(Tracer &t, TraceRegion &r)
             }
             used[size_t(next)] = 1;
             const AttachedPiece &a = r.pieces[size_t(next)];
-            appendCubics(loop, t.pieces[size_t(a.piece)], a.reversed);
+            loop.push_back(a);
             end = endOf(t.pieces[size_t(a.piece)], a.reversed);
         }
         float area = 0;
-        for (const FittedCubic &c : loop)
-            area += signedArea(c);
+        for (const AttachedPiece &a : loop) {
+            for (const FittedCubic &c : t.pieces[size_t(a.piece)].cubics)
+                area += a.reversed ? -signedArea(c) : signedArea(c);
+        }
         r.totalArea += area;
         r.largestArea = std::max(r.largestArea, area);
         r.contours.push_back(std::move(loop));
@@ -211,6 +198,24 @@ void closeRegionOutline(Tracer &t, TraceRegion &r)
 }
 
 } // namespace
+
+std::vector<FittedCubic> contourCubics(const Tracer &t, const std::vector<AttachedPiece> &contour)
+{
+    std::vector<FittedCubic> cubics;
+    for (const AttachedPiece &a : contour) {
+        const std::vector<FittedCubic> &own = t.pieces[size_t(a.piece)].cubics;
+        if (!a.reversed) {
+            cubics.insert(cubics.end(), own.begin(), own.end());
+            continue;
+        }
+        for (auto c = own.rbegin(); c != own.rend(); ++c) {
+            FittedCubic r = *c;
+            std::reverse(std::begin(r.p), std::end(r.p));
+            cubics.push_back(r);
+        }
+    }
+    return cubics;
+}
 
 void linkPieces(Tracer &t)
 {
@@ -248,10 +253,12 @@ void keepWalkedPoints(Tracer &t)
         piece.walkedPoints = piece.points;
 }
 
+// The copies are not needed again: moving them back frees them before the
+// cubics are made, which lowers the peak memory of noisy images.
 void restoreWalkedPoints(Tracer &t)
 {
     for (BoundaryPiece &piece : t.pieces)
-        piece.points = piece.walkedPoints;
+        piece.points = std::move(piece.walkedPoints);
 }
 
 void applyOffsets(Tracer &t)

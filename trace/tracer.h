@@ -77,10 +77,9 @@ struct TraceRegion {
     int paletteIndex = -1;
     int cellCount = 0;
     std::vector<AttachedPiece> pieces;
-    // Closed loops of cubics in drawing order, the region on their right in
-    // y-down coordinates (outer loops have positive signed area, holes
-    // negative); a loop that could not be closed stays open.
-    std::vector<std::vector<FittedCubic>> contours;
+    // Closed loops of pieces in drawing order (contourCubics gives their
+    // cubics); a loop that could not be closed stays open.
+    std::vector<std::vector<AttachedPiece>> contours;
     float totalArea = 0;
     float largestArea = -1;
 };
@@ -94,6 +93,12 @@ struct TraceParameters {
 // Colour distance: the hue and saturation differences weighted by k.
 float colourDistance(const HsvaColour &a, const HsvaColour &b, float k = 0.0225f);
 HsvaColour hsvaFromRgba(float r, float g, float b, float a);
+
+class Tracer;
+
+// A contour's cubics in drawing order, the region on their right in y-down
+// coordinates: outer loops have positive signed area, holes negative.
+std::vector<FittedCubic> contourCubics(const Tracer &t, const std::vector<AttachedPiece> &contour);
 
 // The process-wide engine. Load it (resizeGrid, loadPixel or loadImage) and
 // run it on one thread at a time; nothing locks it.

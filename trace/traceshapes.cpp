@@ -9,10 +9,11 @@
 
 namespace {
 
-QPainterPath regionPath(const TraceRegion &region)
+QPainterPath regionPath(const Tracer &tracer, const TraceRegion &region)
 {
     QPainterPath path;
-    for (const std::vector<FittedCubic> &contour : region.contours) {
+    for (const auto &loopPieces : region.contours) {
+        const std::vector<FittedCubic> contour = contourCubics(tracer, loopPieces);
         if (contour.empty())
             continue;
         QPainterPath loop(QPointF(contour.front().p[0].x, contour.front().p[0].y));
@@ -62,7 +63,7 @@ int replaceTraceShapes(SDocument &doc, const Tracer &tracer, int n, const SMatri
     }
     int added = 0;
     for (const TraceRegion &region : tracer.regions) {
-        const QPainterPath path = regionPath(region);
+        const QPainterPath path = regionPath(tracer, region);
         if (path.isEmpty())
             continue;
         SShape *shape = layer->addPath(path);

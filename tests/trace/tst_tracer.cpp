@@ -26,11 +26,11 @@ std::vector<const TraceRegion *> outlinedRegions(const Tracer &t)
     return found;
 }
 
-std::vector<SPoint> endPoints(const TraceRegion &r)
+std::vector<SPoint> endPoints(const Tracer &t, const TraceRegion &r)
 {
     std::vector<SPoint> points;
     for (const auto &loop : r.contours) {
-        for (const FittedCubic &c : loop)
+        for (const FittedCubic &c : contourCubics(t, loop))
             points.push_back(c.p[3]);
     }
     return points;
@@ -39,7 +39,8 @@ std::vector<SPoint> endPoints(const TraceRegion &r)
 bool everyLoopClosed(const Tracer &t)
 {
     for (const TraceRegion &r : t.regions) {
-        for (const auto &loop : r.contours) {
+        for (const auto &pieces : r.contours) {
+            const std::vector<FittedCubic> loop = contourCubics(t, pieces);
             if (loop.empty() || !isNear(loop.front().p[0], loop.back().p[3], 0.00001f))
                 return false;
         }
@@ -110,7 +111,7 @@ void TestTracer::flatColourIsOneRectangle()
     QCOMPARE(regions[0]->contours.size(), size_t(1));
     QVERIFY(everyLoopClosed(t));
     std::set<std::pair<float, float>> corners;
-    for (const SPoint &p : endPoints(*regions[0]))
+    for (const SPoint &p : endPoints(t, *regions[0]))
         corners.insert({p.x, p.y});
     const std::set<std::pair<float, float>> expected{{0, 0}, {7, 0}, {7, 5}, {0, 5}};
     QCOMPARE(corners, expected);
