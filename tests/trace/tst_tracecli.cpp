@@ -1,5 +1,7 @@
 // lumetra-cli trace as a script sees it: exit codes, messages, and a file
 // that renders like the image it was traced from.
+#include "support/imagecompare.h"
+
 #include <QPainter>
 #include <QProcess>
 #include <QSvgRenderer>
@@ -25,24 +27,15 @@ QImage artwork()
     return image;
 }
 
-// Mean absolute difference per channel, 0 to 255, of the file rendered at
-// the image's size against the image.
-double meanError(const QString &svgPath, const QImage &image)
+// The file as a plain SVG renderer paints it, at the image's size, on white.
+QImage rendered(const QString &svgPath, const QSize &size)
 {
     QSvgRenderer renderer(svgPath);
-    QImage rendered(image.size(), QImage::Format_ARGB32);
-    rendered.fill(Qt::white);
-    QPainter p(&rendered);
-    renderer.render(&p, QRectF(QPointF(0, 0), image.size()));
-    p.end();
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb a = image.pixel(x, y), b = rendered.pixel(x, y);
-            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-        }
-    }
-    return sum / (3.0 * image.width() * image.height());
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    renderer.render(&p, QRectF(QPointF(0, 0), size));
+    return image;
 }
 
 } // namespace
@@ -127,8 +120,10 @@ void TestTraceCli::run()
     QVERIFY(text.contains("width=\"120\" height=\"80\""));
     QVERIFY(text.contains("flag=\"Trace_1\""));
     QCOMPARE(int(text.count("<image")), images);
-    if (!args.contains("--two-colors"))
-        QVERIFY2(meanError(outputPath, artwork()) < 2.0, qPrintable(QString::number(meanError(outputPath, artwork()))));
+    if (!args.contains("--two-colors")) {
+        const double difference = meanDifference(rendered(outputPath, artwork().size()), artwork());
+        QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
+    }
 }
 
 QTEST_MAIN(TestTraceCli)
