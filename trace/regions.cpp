@@ -155,13 +155,11 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
 }
 
 // Each anti-aliasing pixel joins the side of its ramp whose colour is nearer.
-void assignAliasCells(Growing &g)
+void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
 {
     Tracer &t = g.t;
-    for (int ci = 0; ci < int(t.cells.size()); ++ci) {
+    for (int ci : aliasCells) {
         const TraceCell &c = t.cells[size_t(ci)];
-        if (!isAliasCell(c))
-            continue;
         if (c.aliasRamp < 0) {
             writeDiagnostic("error pAliasEdge\n");
             continue;
@@ -177,8 +175,9 @@ void assignAliasCells(Growing &g)
     }
 }
 
-// Cell lists hold stale entries after absorbing and reassigning; rebuilt
-// from the grid they list each cell once, in grid order.
+// During growing, cell lists keep stale entries of cells that moved on
+// (growing skips them by their region); rebuilt from the grid they list each
+// cell once, in grid order, for the palette.
 void rebuildCellLists(Tracer &t)
 {
     for (TraceRegion &r : t.regions)
@@ -213,17 +212,22 @@ void Tracer::growRegions()
 {
     regions.clear();
     Growing g{*this, regions};
+    std::vector<int> aliasCells;
+    for (int ci = 0; ci < int(cells.size()); ++ci) {
+        if (isAliasCell(cells[size_t(ci)]))
+            aliasCells.push_back(ci);
+    }
     for (int pass = 0; pass < kPasses; ++pass) {
         std::vector<char> grown(regions.size(), 0);
         for (int y = 0; y < gridHeight; ++y) {
             for (int x = 0; x < gridWidth; ++x)
                 growFrom(g, index(x, y), pass, grown);
         }
-        assignAliasCells(g);
-        rebuildCellLists(*this);
+        assignAliasCells(g, aliasCells);
         const auto live = std::count_if(regions.begin(), regions.end(),
                                         [](const TraceRegion &r) { return r.cellCount > 0; });
         writeDiagnostic(" num Blocks2: " + std::to_string(live) + "\n");
     }
     compactRegions(*this);
+    rebuildCellLists(*this);
 }
