@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -128,12 +129,13 @@ void TestTracer::edgeOnTheGrid_data()
     QTest::addColumn<float>("edge");
     QTest::addColumn<bool>("vertical");
     QTest::addColumn<float>("expected"); // where the shared boundary runs
+    QTest::addColumn<int>("aliasCells"); // blended pixels found across the edge
 
-    QTest::newRow("hard vertical") << 5.0f << true << 5.0f;
-    QTest::newRow("hard horizontal") << 5.0f << false << 5.0f;
-    QTest::newRow("anti-aliased, mostly dark pixel") << 5.7f << true << 5.7f;
-    QTest::newRow("anti-aliased, mostly light pixel") << 5.2f << true << 5.2f;
-    QTest::newRow("anti-aliased horizontal") << 5.7f << false << 5.7f;
+    QTest::newRow("hard vertical") << 5.0f << true << 5.0f << 0;
+    QTest::newRow("hard horizontal") << 5.0f << false << 5.0f << 0;
+    QTest::newRow("anti-aliased, mostly dark pixel") << 5.7f << true << 5.7f << 10;
+    QTest::newRow("anti-aliased, mostly light pixel") << 5.2f << true << 5.2f << 10;
+    QTest::newRow("anti-aliased horizontal") << 5.7f << false << 5.7f << 10;
 }
 
 void TestTracer::edgeOnTheGrid()
@@ -141,8 +143,13 @@ void TestTracer::edgeOnTheGrid()
     QFETCH(float, edge);
     QFETCH(bool, vertical);
     QFETCH(float, expected);
+    QFETCH(int, aliasCells);
     const QImage image = twoColours(edge, vertical);
     const Tracer t = traced(image);
+    const int across = vertical ? 0 : 1;
+    QCOMPARE(int(std::count_if(t.cells.begin(), t.cells.end(),
+                               [across](const TraceCell &c) { return c.aliasMark[across] == 2; })),
+             aliasCells);
     const auto regions = outlinedRegions(t);
     QCOMPARE(regions.size(), size_t(2));
     QVERIFY(everyLoopClosed(t));
