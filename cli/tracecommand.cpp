@@ -117,7 +117,8 @@ int run(CliArgs args)
     if (keepImage) {
         // The store may keep a smaller copy of a huge image; the shape
         // stretches it back over the canvas.
-        SShape *shape = doc.currentLayer->addImage(ImageStore::instance().add(image, QFileInfo(QString::fromStdString(input)).fileName()));
+        const QString name = QFileInfo(QString::fromStdString(input)).fileName();
+        SShape *shape = doc.currentLayer->addImage(ImageStore::instance().add(image, name));
         shape->matrix = scaleAndMove(float(image.width()) / float(shape->bounds.width()),
                                      float(image.height()) / float(shape->bounds.height()),
                                      {image.width() / 2.0f, image.height() / 2.0f, 0, 0});
