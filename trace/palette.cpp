@@ -81,8 +81,8 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
                 if (found == buckets.end())
                     continue;
                 for (int q : found->second) {
-                    if (cluster[size_t(q)] >= 0
-                        || plainDistanceSquared(points[size_t(p)], points[size_t(q)]) >= kClusterRadius * kClusterRadius)
+                    const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
+                    if (cluster[size_t(q)] >= 0 || d2 >= kClusterRadius * kClusterRadius)
                         continue;
                     cluster[size_t(q)] = clusterCount;
                     stack.push_back(q);
