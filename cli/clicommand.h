@@ -46,3 +46,4 @@ extern const CliCommand convertCommand;
 extern const CliCommand exportCommand;
 extern const CliCommand infoCommand;
 extern const CliCommand pathDataCommand;
+extern const CliCommand traceCommand;

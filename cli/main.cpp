@@ -11,7 +11,7 @@
 
 namespace {
 
-const CliCommand *const commands[] = {&convertCommand, &exportCommand, &infoCommand, &pathDataCommand};
+const CliCommand *const commands[] = {&convertCommand, &exportCommand, &infoCommand, &pathDataCommand, &traceCommand};
 
 void printHelp()
 {

@@ -4,6 +4,7 @@
 #include "formats/nativereader.h"
 #include "formats/svgimport.h"
 #include "model/imagestore.h"
+#include "support/imagecompare.h"
 
 #include <QFile>
 #include <QPainter>
@@ -49,19 +50,6 @@ QImage paintOriginal(const QByteArray &svg, const QSize &size)
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return image;
-}
-
-// Mean difference per channel, 0 to 255.
-double meanDifference(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 } // namespace

@@ -1,0 +1,271 @@
+// The tracing engine on small generated images: regions, where their
+// outlines run relative to the pixel grid and the edges, noise merging and
+// the two-colour palette.
+#include "geometry/diagnostic.h"
+#include "trace/tracer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+void dropDiagnostic(std::string_view) {}
+
+// The regions that have an outline (the outside has none).
+std::vector<const TraceRegion *> outlinedRegions(const Tracer &t)
+{
+    std::vector<const TraceRegion *> found;
+    for (const TraceRegion &r : t.regions) {
+        if (!r.contours.empty())
+            found.push_back(&r);
+    }
+    return found;
+}
+
+std::vector<SPoint> endPoints(const Tracer &t, const TraceRegion &r)
+{
+    std::vector<SPoint> points;
+    for (const auto &loop : r.contours) {
+        for (const FittedCubic &c : contourCubics(t, loop))
+            points.push_back(c.p[3]);
+    }
+    return points;
+}
+
+bool everyLoopClosed(const Tracer &t)
+{
+    for (const TraceRegion &r : t.regions) {
+        for (const auto &pieces : r.contours) {
+            const std::vector<FittedCubic> loop = contourCubics(t, pieces);
+            if (loop.empty() || !isNear(loop.front().p[0], loop.back().p[3], 0.00001f))
+                return false;
+        }
+    }
+    return true;
+}
+
+Tracer traced(const QImage &image, TraceParameters parameters = {})
+{
+    Tracer t;
+    t.parameters = parameters;
+    t.loadImage(image);
+    t.run();
+    return t;
+}
+
+QImage filled(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Two flat colours, dark left of x = edge and light right of it, the pixel
+// column the edge crosses blended by coverage (as an anti-aliasing painter
+// draws it); `vertical` false turns the picture by 90 degrees.
+QImage twoColours(float edge, bool vertical)
+{
+    const QColor dark(40, 40, 120), light(230, 230, 200);
+    QImage image(12, 10, QImage::Format_ARGB32);
+    for (int x = 0; x < 12; ++x) {
+        const float coverage = std::clamp(edge - float(x), 0.0f, 1.0f);
+        const QColor c = QColor::fromRgbF(dark.redF() * coverage + light.redF() * (1 - coverage),
+                                          dark.greenF() * coverage + light.greenF() * (1 - coverage),
+                                          dark.blueF() * coverage + light.blueF() * (1 - coverage));
+        for (int y = 0; y < 10; ++y)
+            image.setPixelColor(x, y, c);
+    }
+    return vertical ? image : image.transformed(QTransform().rotate(90));
+}
+
+} // namespace
+
+class TestTracer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setDiagnosticSink(dropDiagnostic); }
+    void cleanupTestCase() { setDiagnosticSink(nullptr); }
+
+    void flatColourIsOneRectangle();
+    void edgeOnTheGrid_data();
+    void edgeOnTheGrid();
+    void noiseMerging_data();
+    void noiseMerging();
+    void twoColourPalette();
+    void awkwardImages_data();
+    void awkwardImages();
+    void processWideEngineStartsWithDefaults();
+};
+
+void TestTracer::flatColourIsOneRectangle()
+{
+    const Tracer t = traced(filled(7, 5, QColor(30, 160, 90)));
+    QVERIFY(t.edgeLines.empty());
+    const auto regions = outlinedRegions(t);
+    QCOMPARE(regions.size(), size_t(1));
+    QCOMPARE(regions[0]->contours.size(), size_t(1));
+    QVERIFY(everyLoopClosed(t));
+    std::set<std::pair<float, float>> corners;
+    for (const SPoint &p : endPoints(t, *regions[0]))
+        corners.insert({p.x, p.y});
+    const std::set<std::pair<float, float>> expected{{0, 0}, {7, 0}, {7, 5}, {0, 5}};
+    QCOMPARE(corners, expected);
+    QCOMPARE(regions[0]->totalArea, 35.0f);
+    const QColor fill = QColor::fromHsvF(regions[0]->paletteColour.h, regions[0]->paletteColour.s,
+                                         regions[0]->paletteColour.v, regions[0]->paletteColour.a);
+    QCOMPARE(fill.rgba(), QColor(30, 160, 90).rgba());
+}
+
+// A hard edge stays on the grid line between the colours; an anti-aliased
+// one moves onto the edge the coverage shows, never by half a pixel or more.
+void TestTracer::edgeOnTheGrid_data()
+{
+    QTest::addColumn<float>("edge");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<float>("expected"); // where the shared boundary runs
+    QTest::addColumn<int>("aliasCells"); // blended pixels found across the edge
+
+    QTest::newRow("hard vertical") << 5.0f << true << 5.0f << 0;
+    QTest::newRow("hard horizontal") << 5.0f << false << 5.0f << 0;
+    QTest::newRow("anti-aliased, mostly dark pixel") << 5.7f << true << 5.7f << 10;
+    QTest::newRow("anti-aliased, mostly light pixel") << 5.2f << true << 5.2f << 10;
+    QTest::newRow("anti-aliased horizontal") << 5.7f << false << 5.7f << 10;
+}
+
+void TestTracer::edgeOnTheGrid()
+{
+    QFETCH(float, edge);
+    QFETCH(bool, vertical);
+    QFETCH(float, expected);
+    QFETCH(int, aliasCells);
+    const QImage image = twoColours(edge, vertical);
+    const Tracer t = traced(image);
+    const int across = vertical ? 0 : 1;
+    QCOMPARE(int(std::count_if(t.cells.begin(), t.cells.end(),
+                               [across](const TraceCell &c) { return c.aliasMark[across] == 2; })),
+             aliasCells);
+    const auto regions = outlinedRegions(t);
+    QCOMPARE(regions.size(), size_t(2));
+    QVERIFY(everyLoopClosed(t));
+
+    // The shared boundary's points off the image border, whose corners never
+    // move; the boundary starts on the grid line nearest the edge. The edge
+    // line is estimated from brightness, not coverage: near, not exact.
+    auto onBorder = [&image](const SPoint &p) {
+        return p.x == 0 || p.y == 0 || p.x == image.width() || p.y == image.height();
+    };
+    const float gridLine = std::round(expected);
+    int checked = 0;
+    for (const BoundaryPiece &piece : t.pieces) {
+        if (piece.firstRegion == 0 || piece.secondRegion == 0)
+            continue;
+        for (const SPoint &p : piece.points) {
+            if (onBorder(p))
+                continue;
+            const float position = vertical ? p.x : p.y;
+            QVERIFY2(std::abs(position - expected) < 0.15f, qPrintable(QString::number(position)));
+            QVERIFY(std::abs(position - gridLine) <= 0.49f);
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 0);
+    float area = 0;
+    for (const TraceRegion *r : regions)
+        area += r->totalArea;
+    QCOMPARE(area, float(image.width() * image.height()));
+}
+
+void TestTracer::noiseMerging_data()
+{
+    QTest::addColumn<QColor>("speck");
+    QTest::addColumn<int>("noise");
+    QTest::addColumn<int>("regions");
+
+    QTest::newRow("noise 1 merges nothing") << QColor(200, 200, 200) << 1 << 2;
+    QTest::newRow("a near colour merges at noise 2") << QColor(200, 200, 200) << 2 << 1;
+    QTest::newRow("a far colour stays") << QColor(0, 0, 0) << 4 << 2;
+}
+
+void TestTracer::noiseMerging()
+{
+    QFETCH(QColor, speck);
+    QFETCH(int, noise);
+    QFETCH(int, regions);
+    QImage image = filled(16, 16, Qt::white);
+    image.setPixelColor(8, 8, speck);
+    const Tracer t = traced(image, {0.75f, noise, false});
+    QCOMPARE(int(outlinedRegions(t).size()), regions);
+    QVERIFY(everyLoopClosed(t));
+}
+
+void TestTracer::twoColourPalette()
+{
+    QImage image(40, 10, QImage::Format_ARGB32);
+    const int shades[] = {20, 90, 160, 240};
+    for (int x = 0; x < 40; ++x) {
+        for (int y = 0; y < 10; ++y)
+            image.setPixelColor(x, y, QColor(shades[x / 10], shades[x / 10], shades[x / 10]));
+    }
+    const Tracer t = traced(image, {0.75f, 2, true});
+    std::set<int> palette;
+    for (const TraceRegion *r : outlinedRegions(t))
+        palette.insert(r->paletteIndex);
+    QCOMPARE(palette.size(), size_t(2));
+    QVERIFY(everyLoopClosed(t));
+}
+
+// Images that must trace without crashing, each loop closed.
+void TestTracer::awkwardImages_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("regions");
+
+    QTest::newRow("empty") << QImage() << 0;
+    QTest::newRow("one pixel") << filled(1, 1, Qt::red) << 1;
+    QTest::newRow("fully transparent") << filled(9, 6, Qt::transparent) << 1;
+    QImage strip = filled(10000, 10, Qt::white);
+    {
+        QPainter p(&strip);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(5000, 1, 8, 8));
+    }
+    QTest::newRow("10000 x 10 strip") << strip << 2;
+    QImage noise(64, 64, QImage::Format_ARGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed);
+        }
+    }
+    QTest::newRow("random pixels with random alpha") << noise << -1;
+}
+
+void TestTracer::awkwardImages()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, regions);
+    const Tracer t = traced(image);
+    if (regions >= 0)
+        QCOMPARE(int(outlinedRegions(t).size()), regions);
+    QVERIFY(everyLoopClosed(t));
+}
+
+void TestTracer::processWideEngineStartsWithDefaults()
+{
+    Tracer &engine = Tracer::instance();
+    QCOMPARE(&engine, &Tracer::instance());
+    QCOMPARE(engine.parameters.pathTolerance, 0.75f);
+    QCOMPARE(engine.parameters.noiseLevel, 2);
+    QCOMPARE(engine.parameters.twoColours, false);
+}
+
+QTEST_MAIN(TestTracer)
+#include "tst_tracer.moc"

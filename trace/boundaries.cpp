@@ -1,0 +1,260 @@
+// Stage 5: boundary extraction and fitting. Reads the palette indices and
+// colours of stage 4 and the edge lines of stage 3; rebuilds the region list
+// and the boundary pieces, and leaves every region with its closed loops of
+// fitted cubics. Noise regions merge into their nearest neighbour between
+// passes, then the last pass's boundaries are placed, sharpened and fitted
+// (outlines.cpp).
+
+#include "geometry/diagnostic.h"
+#include "trace/outlines.h"
+
+#include <string>
+
+namespace {
+
+constexpr float kLongestOffset = 0.49f;
+
+void resetCells(Tracer &t)
+{
+    for (TraceCell &c : t.cells) {
+        c.label = -1;
+        c.upperWalked = c.leftWalked = 0;
+        c.offsetX = c.offsetY = 0;
+    }
+}
+
+// Regions of one palette index, four-connected, labelled from the corner
+// cell (0, 0): region 0 is the outside.
+void labelRegions(Tracer &t)
+{
+    t.regions.clear();
+    t.pieces.clear();
+    std::vector<int> stack;
+    static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int y = 0; y < t.gridHeight; ++y) {
+        for (int x = 0; x < t.gridWidth; ++x) {
+            TraceCell &seed = t.cell(x, y);
+            if (seed.label >= 0)
+                continue;
+            const int label = int(t.regions.size());
+            TraceRegion region;
+            region.paletteColour = seed.paletteColour;
+            region.paletteIndex = seed.paletteIndex;
+            seed.label = label;
+            stack.assign(1, t.index(x, y));
+            while (!stack.empty()) {
+                const int ci = stack.back();
+                stack.pop_back();
+                region.cells.push_back(ci);
+                const TraceCell &c = t.cells[size_t(ci)];
+                for (const auto &step : steps) {
+                    const int nx = c.column + step[0], ny = c.row + step[1];
+                    if (!t.insideGrid(nx, ny))
+                        continue;
+                    TraceCell &n = t.cell(nx, ny);
+                    if (n.label < 0 && n.paletteIndex == region.paletteIndex) {
+                        n.label = label;
+                        stack.push_back(t.index(nx, ny));
+                    }
+                }
+            }
+            region.cellCount = int(region.cells.size());
+            t.regions.push_back(std::move(region));
+        }
+    }
+    long unset = 0;
+    for (const TraceCell &c : t.cells)
+        unset += c.label < 0;
+    writeDiagnostic("num blocks: " + std::to_string(t.regions.size()) + "\n");
+    writeDiagnostic("num Unset: " + std::to_string(unset) + "\n");
+}
+
+int labelAt(const Tracer &t, int x, int y) { return t.insideGrid(x, y) ? t.cell(x, y).label : -1; }
+
+// The offset that moves point p onto the infinite line through the edge
+// line, at most kLongestOffset long, stored for the corner at p.
+void storeOffsetTowards(Tracer &t, const SPoint &p, const EdgeLine &line)
+{
+    SPoint along = line.p2 - line.p1;
+    normalize(along);
+    const SPoint projection = line.p1 + along * dot(p - line.p1, along);
+    SPoint offset = projection - p;
+    if (lengthSquared(offset) >= kLongestOffset * kLongestOffset)
+        normalize(offset, kLongestOffset);
+    const int x = int(p.x), y = int(p.y);
+    if (!t.insideGrid(x, y))
+        return;
+    t.cell(x, y).offsetX = offset.x;
+    t.cell(x, y).offsetY = offset.y;
+}
+
+const EdgeLine *edgeLineBetween(const Tracer &t, const TraceCell &a, const TraceCell &b)
+{
+    if (a.hasEdgeLine && b.edgeStrength <= a.edgeStrength)
+        return &t.edgeLines[size_t(a.edgeLine)];
+    if (b.hasEdgeLine)
+        return &t.edgeLines[size_t(b.edgeLine)];
+    return nullptr;
+}
+
+// Follows the boundary between A's region (on the right) and B's region
+// forwards along grid edges, until it reaches an edge already walked, a third
+// region, or (next to the outside) a turn.
+void walkBoundary(Tracer &t, int ax, int ay, int bx, int by, int rx, int ry, BoundaryPiece &piece)
+{
+    const int v = piece.firstRegion, u = piece.secondRegion;
+    for (;;) {
+        const float mx = (ax + bx) / 2.0f + 0.5f, my = (ay + by) / 2.0f + 0.5f;
+        const SPoint s{mx - rx / 2.0f, my - ry / 2.0f, 0, 0}, e{mx + rx / 2.0f, my + ry / 2.0f, 0, 0};
+        TraceCell &flagCell = t.cell(int(mx), int(my));
+        uint8_t &walked = std::abs(rx) > 0 ? flagCell.upperWalked : flagCell.leftWalked;
+        if (walked)
+            return;
+        walked = 1;
+        if (const EdgeLine *line = edgeLineBetween(t, t.cell(ax, ay), t.cell(bx, by))) {
+            storeOffsetTowards(t, s, *line);
+            storeOffsetTowards(t, e, *line);
+            ++piece.edgeLineSteps;
+        }
+        if (piece.points.empty())
+            piece.points.push_back(s);
+        piece.points.push_back(e);
+
+        const int a = labelAt(t, ax + rx, ay + ry), b = labelAt(t, bx + rx, by + ry);
+        const bool nextToOutside = v == 0 || u == 0;
+        if (a == v && b == u) {
+            ax += rx, ay += ry, bx += rx, by += ry;
+        } else if (a == v && b == v && !nextToOutside) {
+            ax = bx + rx, ay = by + ry;
+            const int turned = rx;
+            rx = -ry, ry = turned;
+        } else if (a == u && b == u && !nextToOutside) {
+            bx = ax + rx, by = ay + ry;
+            const int turned = rx;
+            rx = ry, ry = -turned;
+        } else {
+            return;
+        }
+    }
+}
+
+void walkBoundaries(Tracer &t)
+{
+    auto walkFrom = [&t](int ax, int ay, int bx, int by, int rx, int ry) {
+        const int v = t.cell(ax, ay).label, u = t.cell(bx, by).label;
+        if (v == u)
+            return;
+        BoundaryPiece piece;
+        piece.firstRegion = v;
+        piece.secondRegion = u;
+        walkBoundary(t, ax, ay, bx, by, rx, ry, piece);
+        if (!piece.points.empty())
+            t.pieces.push_back(std::move(piece));
+    };
+    for (int x = 1; x <= t.width + 1; ++x) {
+        for (int y = 1; y <= t.height + 1; ++y) {
+            walkFrom(x + 1, y + 1, x, y + 1, 0, 1);
+            walkFrom(x + 1, y, x + 1, y + 1, 1, 0);
+        }
+    }
+}
+
+void attachPiecesToRegions(Tracer &t)
+{
+    for (int p = 0; p < int(t.pieces.size()); ++p) {
+        const BoundaryPiece &piece = t.pieces[size_t(p)];
+        if (piece.firstRegion > 0)
+            t.regions[size_t(piece.firstRegion)].pieces.push_back({p, true});
+        if (piece.secondRegion > 0)
+            t.regions[size_t(piece.secondRegion)].pieces.push_back({p, false});
+    }
+}
+
+// The share of the region's boundary steps that lie on edge lines; a
+// boundary with the outside counts as smooth.
+float smoothness(const Tracer &t, const TraceRegion &r)
+{
+    if (r.pieces.empty())
+        return 1;
+    double onEdges = 0, steps = 0;
+    for (const AttachedPiece &attached : r.pieces) {
+        const BoundaryPiece &piece = t.pieces[size_t(attached.piece)];
+        const double n = double(piece.points.size()) - 1;
+        const bool hasBothRegions = piece.firstRegion > 0 && piece.secondRegion > 0;
+        onEdges += hasBothRegions ? piece.edgeLineSteps : n;
+        steps += n;
+    }
+    return steps > 0 ? float(onEdges / steps) : 1;
+}
+
+// Every noise region takes the palette colour of its nearest neighbour by
+// colour, when that neighbour is at least as large and near enough.
+void mergeNoiseRegions(Tracer &t)
+{
+    const int n = t.parameters.noiseLevel;
+    const float limit = t.parameters.twoColours ? n * 0.1f + 0.5f : n * 0.035f + 0.5f;
+    attachPiecesToRegions(t);
+    for (size_t ri = 1; ri < t.regions.size(); ++ri) {
+        TraceRegion &r = t.regions[ri];
+        if (r.cellCount == 0)
+            continue;
+        const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < n * 10 + 20) || r.cellCount < n * 2;
+        if (!noise)
+            continue;
+        int nearest = -1;
+        float nearestDistance = 0;
+        for (const AttachedPiece &attached : r.pieces) {
+            const BoundaryPiece &piece = t.pieces[size_t(attached.piece)];
+            const int other = piece.firstRegion == int(ri) ? piece.secondRegion : piece.firstRegion;
+            if (other < 0 || t.regions[size_t(other)].cellCount == 0)
+                continue;
+            const float d = colourDistance(r.paletteColour, t.regions[size_t(other)].paletteColour);
+            if (nearest < 0 || d < nearestDistance) {
+                nearest = other;
+                nearestDistance = d;
+            }
+        }
+        if (nearest < 0)
+            continue;
+        TraceRegion &into = t.regions[size_t(nearest)];
+        if (into.cellCount < r.cellCount || nearestDistance > limit)
+            continue;
+        for (int ci : r.cells) {
+            t.cells[size_t(ci)].paletteIndex = into.paletteIndex;
+            t.cells[size_t(ci)].paletteColour = into.paletteColour;
+        }
+        // The merged cells now belong to the neighbour, should it merge
+        // further in this pass.
+        into.cells.insert(into.cells.end(), r.cells.begin(), r.cells.end());
+        into.cellCount += r.cellCount;
+        r.cells.clear();
+        r.cellCount = 0;
+    }
+}
+
+} // namespace
+
+void Tracer::extractBoundaries()
+{
+    const int passes = std::max(parameters.noiseLevel, 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        resetCells(*this);
+        labelRegions(*this);
+        walkBoundaries(*this);
+        if (pass + 1 < passes)
+            mergeNoiseRegions(*this);
+    }
+    writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
+    if (pieces.size() <= 5000)
+        linkPieces(*this);
+    writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
+    keepWalkedPoints(*this);
+    applyOffsets(*this);
+    sharpenCorners(*this);
+    zeroBorderOffsets(*this);
+    restoreWalkedPoints(*this);
+    applyOffsets(*this);
+    moveToImagePixels(*this);
+    fitPieces(*this);
+    closeOutlines(*this);
+}

@@ -1,0 +1,354 @@
+#include "trace/outlines.h"
+
+#include "geometry/diagnostic.h"
+#include "geometry/segment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr float kLongestOffset = 0.49f;
+constexpr float kMeetTolerance = 0.00001f; // squared distance at which piece ends meet
+
+SPoint shortened(SPoint offset)
+{
+    if (lengthSquared(offset) >= kLongestOffset * kLongestOffset)
+        normalize(offset, kLongestOffset);
+    return offset;
+}
+
+bool isClosed(const std::vector<SPoint> &points)
+{
+    return points.size() > 2 && isNear(points.front(), points.back(), kMeetTolerance);
+}
+
+struct StraightRun {
+    SPoint origin;
+    SPoint direction; // unit
+    int end = 0;      // index of the run's last point, unwrapped
+};
+
+// The longest run, within 8 steps from `from`, of at least 5 consecutive
+// steps of 0.3 pixel or more that point the same way. Closed pieces wrap.
+std::optional<StraightRun> straightRunFrom(const std::vector<SPoint> &p, int from, bool closed)
+{
+    const int n = int(p.size());
+    const int stepCount = n - 1;
+    auto at = [&](int k) { return closed ? ((k % stepCount) + stepCount) % stepCount : k; };
+    std::optional<StraightRun> best;
+    int runLength = 0;
+    StraightRun run;
+    for (int k = from; k < from + 8; ++k) {
+        if (!closed && (k < 0 || k + 1 >= n))
+            break;
+        const int a = at(k);
+        SPoint step = p[size_t(a + 1)] - p[size_t(a)];
+        if (lengthSquared(step) < 0.09f) {
+            runLength = 0;
+            continue;
+        }
+        normalize(step);
+        if (runLength > 0 && dot(step, run.direction) > 0.99f) {
+            ++runLength;
+        } else {
+            runLength = 1;
+            run.origin = p[size_t(a)];
+            run.direction = step;
+        }
+        run.end = k + 1;
+        if (runLength >= 5)
+            best = run;
+    }
+    return best;
+}
+
+std::optional<SPoint> intersection(const StraightRun &a, const StraightRun &b)
+{
+    const float denominator = a.direction.x * b.direction.y - a.direction.y * b.direction.x;
+    if (std::abs(denominator) < 1e-6f)
+        return std::nullopt;
+    const SPoint d = b.origin - a.origin;
+    const float s = (d.x * b.direction.y - d.y * b.direction.x) / denominator;
+    return a.origin + a.direction * s;
+}
+
+// The grid corner a placed point came from: offsets are shorter than half a
+// pixel, so rounding finds it again.
+void pullCornersTowards(Tracer &t, const std::vector<SPoint> &p, bool closed, int from, int to, const SPoint &corner)
+{
+    const int n = int(p.size());
+    for (int k = from; k <= to; ++k) {
+        const int i = closed ? ((k % (n - 1)) + (n - 1)) % (n - 1) : k;
+        if (i < 0 || i >= n)
+            continue;
+        const int x = int(p[size_t(i)].x + 0.5f), y = int(p[size_t(i)].y + 0.5f);
+        const SPoint position{float(x), float(y), 0, 0};
+        if (distanceSquared(position, corner) > 1.44f || !t.insideGrid(x, y))
+            continue;
+        const SPoint offset = shortened(corner - position);
+        t.cell(x, y).offsetX = offset.x;
+        t.cell(x, y).offsetY = offset.y;
+    }
+}
+
+SPoint startOf(const BoundaryPiece &piece, bool reversed)
+{
+    return reversed ? piece.cubics.back().p[3] : piece.cubics.front().p[0];
+}
+
+SPoint endOf(const BoundaryPiece &piece, bool reversed)
+{
+    return reversed ? piece.cubics.front().p[0] : piece.cubics.back().p[3];
+}
+
+float signedArea(const FittedCubic &c)
+{
+    return signedArea(SSegment{{nodeAt(c.p[0]), nodeAt(c.p[1]), nodeAt(c.p[2]), nodeAt(c.p[3])}});
+}
+
+// The region's pieces by where they start, so each link finds the first
+// unused piece at the loop's end without scanning them all.
+class PieceStarts {
+public:
+    PieceStarts(const Tracer &t, const TraceRegion &r) : t(t), r(r)
+    {
+        for (int k = 0; k < int(r.pieces.size()); ++k)
+            buckets[keyOf(start(k))].push_back(k);
+    }
+
+    // The first piece, in attachment order, not yet used that starts at p.
+    int firstAt(const SPoint &p, const std::vector<char> &used) const
+    {
+        int found = -1;
+        const long long bx = cellOf(p.x), by = cellOf(p.y);
+        for (long long dx = -1; dx <= 1; ++dx) {
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto bucket = buckets.find(key(bx + dx, by + dy));
+                if (bucket == buckets.end())
+                    continue;
+                for (int k : bucket->second) {
+                    if (found >= 0 && k >= found)
+                        break;
+                    if (!used[size_t(k)] && isNear(start(k), p, kMeetTolerance))
+                        found = k;
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    SPoint start(int k) const
+    {
+        const AttachedPiece &a = r.pieces[size_t(k)];
+        return startOf(t.pieces[size_t(a.piece)], a.reversed);
+    }
+    static long long cellOf(float v) { return (long long)std::floor(v * 100.0f); }
+    static long long key(long long x, long long y) { return x * 4000003LL + y; }
+    long long keyOf(const SPoint &p) const { return key(cellOf(p.x), cellOf(p.y)); }
+
+    const Tracer &t;
+    const TraceRegion &r;
+    std::unordered_map<long long, std::vector<int>> buckets;
+};
+
+void closeRegionOutline(Tracer &t, TraceRegion &r)
+{
+    const PieceStarts starts(t, r);
+    std::vector<char> used(r.pieces.size(), 0);
+    for (size_t seed = 0; seed < r.pieces.size(); ++seed) {
+        if (used[seed])
+            continue;
+        used[seed] = 1;
+        const AttachedPiece &first = r.pieces[seed];
+        const SPoint loopStart = startOf(t.pieces[size_t(first.piece)], first.reversed);
+        SPoint end = endOf(t.pieces[size_t(first.piece)], first.reversed);
+        std::vector<AttachedPiece> loop{first};
+        while (!isNear(end, loopStart, kMeetTolerance)) {
+            const int next = starts.firstAt(end, used);
+            if (next < 0) {
+                writeDiagnostic("path not closed.\n");
+                break;
+            }
+            used[size_t(next)] = 1;
+            const AttachedPiece &a = r.pieces[size_t(next)];
+            loop.push_back(a);
+            end = endOf(t.pieces[size_t(a.piece)], a.reversed);
+        }
+        float area = 0;
+        for (const AttachedPiece &a : loop) {
+            for (const FittedCubic &c : t.pieces[size_t(a.piece)].cubics)
+                area += a.reversed ? -signedArea(c) : signedArea(c);
+        }
+        r.totalArea += area;
+        r.largestArea = std::max(r.largestArea, area);
+        r.contours.push_back(std::move(loop));
+    }
+    writeDiagnostic("num closed path: " + std::to_string(r.contours.size()) + "\n");
+    if (r.largestArea < 0 && !r.contours.empty()) {
+        writeDiagnostic("error maxArea: " + std::to_string(r.largestArea) + " count: "
+                        + std::to_string(r.contours.size()) + " path size: " + std::to_string(r.pieces.size())
+                        + "\n");
+    }
+}
+
+} // namespace
+
+std::vector<FittedCubic> contourCubics(const Tracer &t, const std::vector<AttachedPiece> &contour)
+{
+    std::vector<FittedCubic> cubics;
+    for (const AttachedPiece &a : contour) {
+        const std::vector<FittedCubic> &own = t.pieces[size_t(a.piece)].cubics;
+        if (!a.reversed) {
+            cubics.insert(cubics.end(), own.begin(), own.end());
+            continue;
+        }
+        for (auto c = own.rbegin(); c != own.rend(); ++c) {
+            FittedCubic r = *c;
+            std::reverse(std::begin(r.p), std::end(r.p));
+            cubics.push_back(r);
+        }
+    }
+    return cubics;
+}
+
+void linkPieces(Tracer &t)
+{
+    std::vector<char> removed(t.pieces.size(), 0);
+    auto touchesOutside = [](const BoundaryPiece &p) { return p.firstRegion == 0 || p.secondRegion == 0; };
+    for (size_t i = 0; i < t.pieces.size(); ++i) {
+        BoundaryPiece &p = t.pieces[i];
+        if (removed[i] || touchesOutside(p))
+            continue;
+        for (size_t j = 0; j < t.pieces.size(); ++j) {
+            BoundaryPiece &q = t.pieces[j];
+            if (j == i || removed[j] || touchesOutside(q))
+                continue;
+            const bool sameRegions = (p.firstRegion == q.firstRegion && p.secondRegion == q.secondRegion)
+                || (p.firstRegion == q.secondRegion && p.secondRegion == q.firstRegion);
+            if (!sameRegions || !isNear(p.points.front(), q.points.front(), kMeetTolerance))
+                continue;
+            std::vector<SPoint> joined(q.points.rbegin(), q.points.rend() - 1);
+            joined.insert(joined.end(), p.points.begin(), p.points.end());
+            p.points = std::move(joined);
+            removed[j] = 1;
+        }
+    }
+    std::vector<BoundaryPiece> kept;
+    for (size_t i = 0; i < t.pieces.size(); ++i) {
+        if (!removed[i])
+            kept.push_back(std::move(t.pieces[i]));
+    }
+    t.pieces = std::move(kept);
+}
+
+void keepWalkedPoints(Tracer &t)
+{
+    for (BoundaryPiece &piece : t.pieces)
+        piece.walkedPoints = piece.points;
+}
+
+// The copies are not needed again: moving them back frees them before the
+// cubics are made, which lowers the peak memory of noisy images.
+void restoreWalkedPoints(Tracer &t)
+{
+    for (BoundaryPiece &piece : t.pieces)
+        piece.points = std::move(piece.walkedPoints);
+}
+
+void applyOffsets(Tracer &t)
+{
+    for (BoundaryPiece &piece : t.pieces) {
+        for (SPoint &p : piece.points) {
+            const int x = int(p.x), y = int(p.y);
+            if (!t.insideGrid(x, y))
+                continue;
+            p.x += t.cell(x, y).offsetX;
+            p.y += t.cell(x, y).offsetY;
+        }
+    }
+}
+
+void sharpenCorners(Tracer &t)
+{
+    for (const BoundaryPiece &piece : t.pieces) {
+        const std::vector<SPoint> &p = piece.points;
+        const bool closed = isClosed(p);
+        for (int i = 0; i < int(p.size());) {
+            const auto ahead = straightRunFrom(p, i, closed);
+            const auto behind = ahead && (closed || i >= 8) ? straightRunFrom(p, i - 8, closed) : std::nullopt;
+            if (!ahead || !behind || dot(ahead->direction, behind->direction) >= 0.5f) {
+                ++i;
+                continue;
+            }
+            if (const auto corner = intersection(*behind, *ahead))
+                pullCornersTowards(t, p, closed, i - 2, ahead->end, *corner);
+            i += 5;
+        }
+    }
+}
+
+void zeroBorderOffsets(Tracer &t)
+{
+    auto zero = [&t](int x, int y) {
+        t.cell(x, y).offsetX = 0;
+        t.cell(x, y).offsetY = 0;
+    };
+    for (int x = 0; x < t.gridWidth; ++x) {
+        zero(x, 2);
+        zero(x, t.gridHeight - 2);
+    }
+    for (int y = 0; y < t.gridHeight; ++y) {
+        zero(2, y);
+        zero(t.gridWidth - 2, y);
+    }
+}
+
+void moveToImagePixels(Tracer &t)
+{
+    for (BoundaryPiece &piece : t.pieces) {
+        for (SPoint &p : piece.points) {
+            p.x -= 2;
+            p.y -= 2;
+        }
+    }
+}
+
+void fitPieces(Tracer &t)
+{
+    for (int k = 0; k < int(t.pieces.size()); ++k) {
+        BoundaryPiece &piece = t.pieces[size_t(k)];
+        const std::vector<SPoint> &p = piece.points;
+        std::vector<SPoint> merged{p.front()};
+        const int last = int(p.size()) - 1;
+        for (int i = 1; i < last; ++i) {
+            if (i + 1 < last && distanceSquared(p[size_t(i)], p[size_t(i + 1)]) < 0.25f) {
+                merged.push_back((p[size_t(i)] + p[size_t(i + 1)]) * 0.5f);
+                ++i;
+            } else {
+                merged.push_back(p[size_t(i)]);
+            }
+        }
+        if (last > 0)
+            merged.push_back(p.back());
+        piece.points = std::move(merged);
+        piece.cubics = fitCubics(piece.points, t.parameters.pathTolerance);
+        if (piece.cubics.empty())
+            continue;
+        if (piece.firstRegion > 0)
+            t.regions[size_t(piece.firstRegion)].pieces.push_back({k, true});
+        if (piece.secondRegion > 0)
+            t.regions[size_t(piece.secondRegion)].pieces.push_back({k, false});
+    }
+}
+
+void closeOutlines(Tracer &t)
+{
+    for (TraceRegion &r : t.regions)
+        closeRegionOutline(t, r);
+}

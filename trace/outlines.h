@@ -1,0 +1,35 @@
+#pragma once
+
+#include "trace/tracer.h"
+
+// The steps of stage 5 after the last boundary walk, in the order the stage
+// runs them: from walked grid edges to each region's closed loops of cubics.
+
+// Joins pieces between the same two regions (not the outside) that start at
+// the same point: the second, reversed, goes in front of the first.
+void linkPieces(Tracer &t);
+
+// Copies every piece's points as walked, so offsets can be applied again.
+void keepWalkedPoints(Tracer &t);
+void restoreWalkedPoints(Tracer &t);
+
+// Moves every point by the offset stored for its grid corner.
+void applyOffsets(Tracer &t);
+
+// Where two straight runs of a piece meet at more than 60 degrees, the
+// offsets of the corners near the meeting point move them onto it.
+void sharpenCorners(Tracer &t);
+
+// Corners on the image border keep their place, so the outline of a shape
+// cut by the border stays on it.
+void zeroBorderOffsets(Tracer &t);
+
+// Grid coordinates to image pixels.
+void moveToImagePixels(Tracer &t);
+
+// Merges interior points closer than half a pixel, fits cubics at the path
+// tolerance and attaches every piece to its regions (the outside excepted).
+void fitPieces(Tracer &t);
+
+// Chains each region's pieces into loops and sums their signed areas.
+void closeOutlines(Tracer &t);

@@ -1,0 +1,233 @@
+// Stage 2: region growing. Reads the colours and alias marks of stage 1;
+// fills every cell's stage 2 region and the region list with each region's
+// cells and mean colour. Ten passes loosen the join threshold step by step,
+// so nearly equal colours gather first and gradients join later; after every
+// pass each anti-aliasing pixel goes to the nearer side of its ramp.
+
+#include "geometry/diagnostic.h"
+#include "trace/tracer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kPasses = 10;
+constexpr float kGrowingHueWeight = 0.1225f;
+
+bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark[1] == 2; }
+
+void updateMean(TraceRegion &r)
+{
+    const double n = std::max(r.cellCount, 1);
+    r.colour = {float(r.colourSum[0] / n), float(r.colourSum[1] / n), float(r.colourSum[2] / n),
+                float(r.colourSum[3] / n)};
+    for (int k = 0; k < 4; ++k)
+        r.meanRgba[k] = float(r.rgbaSum[k] / n);
+}
+
+void addToSums(TraceRegion &r, const TraceCell &c, double sign)
+{
+    const float colour[4] = {c.colour.h, c.colour.s, c.colour.v, c.colour.a};
+    for (int k = 0; k < 4; ++k) {
+        r.colourSum[k] += sign * colour[k];
+        r.rgbaSum[k] += sign * c.rgba[k];
+    }
+    r.cellCount += int(sign);
+    updateMean(r);
+}
+
+struct Growing {
+    Tracer &t;
+    std::vector<TraceRegion> &regions;
+
+    // An alias cell first takes the region's mean so that it does not
+    // shift the mean.
+    void add(int regionId, int cellIndex)
+    {
+        TraceCell &c = t.cells[size_t(cellIndex)];
+        TraceRegion &r = regions[size_t(regionId)];
+        if (isAliasCell(c) && r.cellCount > 0)
+            c.colour = r.colour;
+        c.region = regionId;
+        r.cells.push_back(cellIndex);
+        addToSums(r, c, 1);
+    }
+
+    void removeFromRegion(int cellIndex)
+    {
+        TraceCell &c = t.cells[size_t(cellIndex)];
+        if (c.region < 0)
+            return;
+        addToSums(regions[size_t(c.region)], c, -1);
+        c.region = -1;
+    }
+
+    void absorb(int into, int from, std::vector<int> &front)
+    {
+        TraceRegion &src = regions[size_t(from)];
+        TraceRegion &dst = regions[size_t(into)];
+        for (int ci : src.cells) {
+            if (t.cells[size_t(ci)].region != from)
+                continue;
+            t.cells[size_t(ci)].region = into;
+            dst.cells.push_back(ci);
+            front.push_back(ci);
+        }
+        for (int k = 0; k < 4; ++k) {
+            dst.colourSum[k] += src.colourSum[k];
+            dst.rgbaSum[k] += src.rgbaSum[k];
+        }
+        dst.cellCount += src.cellCount;
+        updateMean(dst);
+        src = TraceRegion{};
+    }
+};
+
+// The three join rules: nearly equal colours; from pass 6 on also two dark
+// colours, or two light greys, of nearly equal brightness.
+bool joins(const HsvaColour &n, const HsvaColour &c, int pass, float threshold)
+{
+    if (colourDistance(n, c, kGrowingHueWeight) < threshold)
+        return true;
+    if (pass < 6)
+        return false;
+    const bool undefined = (n.a < -0.5f) != (c.a < -0.5f);
+    const float luma = undefined ? 1 : std::abs(n.a * (1 + n.v) - c.a * (1 + c.v));
+    if (luma >= 0.1f)
+        return false;
+    const float nva = n.v * n.a, cva = c.v * c.a;
+    if (nva < 0.15f && cva < 0.15f)
+        return true;
+    const float dh = n.h - c.h, ds = n.s - c.s, dv = n.v - c.v, da = n.a - c.a;
+    const float difference = std::sqrt(dh * dh + ds * ds + dv * dv + da * da);
+    return nva > 0.85f && cva > 0.85f && 0.6f * difference < 0.6f && n.s < 0.25f && c.s < 0.25f;
+}
+
+void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
+{
+    Tracer &t = g.t;
+    TraceCell &seed = t.cells[size_t(start)];
+    if (seed.region < 0) {
+        if (isAliasCell(seed))
+            return;
+        seed.region = int(g.regions.size());
+        g.regions.push_back({});
+        grown.push_back(0);
+        g.add(seed.region, start);
+    }
+    const int id = seed.region;
+    if (grown[size_t(id)])
+        return;
+    grown[size_t(id)] = 1;
+
+    const float threshold = float(std::min(pass, 8) + 1) * 0.01f;
+    std::vector<int> front = g.regions[size_t(id)].cells, next;
+    static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (!front.empty()) {
+        next.clear();
+        for (int ci : front) {
+            const TraceCell &c = t.cells[size_t(ci)];
+            if (c.region != id)
+                continue;
+            for (const auto &step : steps) {
+                const int nx = c.column + step[0], ny = c.row + step[1];
+                if (!t.insideGrid(nx, ny))
+                    continue;
+                const int ni = t.index(nx, ny);
+                TraceCell &n = t.cells[size_t(ni)];
+                if (n.region == id || (isAliasCell(n) && pass <= 3))
+                    continue;
+                const HsvaColour &theirs = n.region >= 0 ? g.regions[size_t(n.region)].colour : n.colour;
+                if (!joins(theirs, g.regions[size_t(id)].colour, pass, threshold))
+                    continue;
+                if (n.region >= 0) {
+                    g.absorb(id, n.region, next);
+                } else {
+                    g.add(id, ni);
+                    next.push_back(ni);
+                }
+            }
+        }
+        std::swap(front, next);
+    }
+}
+
+// Each anti-aliasing pixel joins the side of its ramp whose colour is nearer.
+void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
+{
+    Tracer &t = g.t;
+    for (int ci : aliasCells) {
+        const TraceCell &c = t.cells[size_t(ci)];
+        if (c.aliasRamp < 0) {
+            writeDiagnostic("error pAliasEdge\n");
+            continue;
+        }
+        const AliasRamp &ramp = t.aliasRamps[size_t(c.aliasRamp)];
+        const TraceCell &a = t.cells[size_t(ramp.first)], &b = t.cells[size_t(ramp.last)];
+        const bool nearerA = colourDistance(c.colour, b.colour) > colourDistance(c.colour, a.colour);
+        const int side = nearerA ? a.region : b.region;
+        if (side < 0 || side == c.region)
+            continue;
+        g.removeFromRegion(ci);
+        g.add(side, ci);
+    }
+}
+
+// During growing, cell lists keep stale entries of cells that moved on
+// (growing skips them by their region); rebuilt from the grid they list each
+// cell once, in grid order, for the palette.
+void rebuildCellLists(Tracer &t)
+{
+    for (TraceRegion &r : t.regions)
+        r.cells.clear();
+    for (int ci = 0; ci < int(t.cells.size()); ++ci) {
+        if (t.cells[size_t(ci)].region >= 0)
+            t.regions[size_t(t.cells[size_t(ci)].region)].cells.push_back(ci);
+    }
+}
+
+// Drops the regions emptied by absorbing, renumbering the cells' regions.
+void compactRegions(Tracer &t)
+{
+    std::vector<int> newId(t.regions.size(), -1);
+    std::vector<TraceRegion> kept;
+    for (size_t i = 0; i < t.regions.size(); ++i) {
+        if (t.regions[i].cellCount > 0) {
+            newId[i] = int(kept.size());
+            kept.push_back(std::move(t.regions[i]));
+        }
+    }
+    t.regions = std::move(kept);
+    for (TraceCell &c : t.cells) {
+        if (c.region >= 0)
+            c.region = newId[size_t(c.region)];
+    }
+}
+
+} // namespace
+
+void Tracer::growRegions()
+{
+    regions.clear();
+    Growing g{*this, regions};
+    std::vector<int> aliasCells;
+    for (int ci = 0; ci < int(cells.size()); ++ci) {
+        if (isAliasCell(cells[size_t(ci)]))
+            aliasCells.push_back(ci);
+    }
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<char> grown(regions.size(), 0);
+        for (int y = 0; y < gridHeight; ++y) {
+            for (int x = 0; x < gridWidth; ++x)
+                growFrom(g, index(x, y), pass, grown);
+        }
+        assignAliasCells(g, aliasCells);
+        const auto live = std::count_if(regions.begin(), regions.end(),
+                                        [](const TraceRegion &r) { return r.cellCount > 0; });
+        writeDiagnostic(" num Blocks2: " + std::to_string(live) + "\n");
+    }
+    compactRegions(*this);
+    rebuildCellLists(*this);
+}

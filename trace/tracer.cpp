@@ -1,0 +1,114 @@
+#include "trace/tracer.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+float colourDistance(const HsvaColour &a, const HsvaColour &b, float k)
+{
+    const float dh = a.h - b.h, ds = a.s - b.s, dv = a.v - b.v, da = a.a - b.a;
+    return std::sqrt(k * dh * dh + k * ds * ds + dv * dv + da * da);
+}
+
+HsvaColour hsvaFromRgba(float r, float g, float b, float a)
+{
+    const float high = std::max({r, g, b}), low = std::min({r, g, b});
+    const float range = high - low;
+    HsvaColour c{0, 0, high, a};
+    if (range <= 0)
+        return c;
+    c.s = high > 0 ? range / high : 0;
+    float h;
+    if (high == r)
+        h = (g - b) / range;
+    else if (high == g)
+        h = 2 + (b - r) / range;
+    else
+        h = 4 + (r - g) / range;
+    h /= 6;
+    c.h = h < 0 ? h + 1 : h;
+    return c;
+}
+
+Tracer &Tracer::instance()
+{
+    static Tracer *engine = [] {
+        auto *t = new Tracer;
+        t->run();
+        return t;
+    }();
+    return *engine;
+}
+
+Tracer::Tracer()
+{
+    resizeGrid(0, 0);
+}
+
+void Tracer::resizeGrid(int w, int h)
+{
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    gridWidth = width + 4;
+    gridHeight = height + 4;
+    cells.assign(size_t(gridWidth) * size_t(gridHeight), TraceCell{});
+    for (int x = 0; x < gridWidth; ++x) {
+        for (int y = 0; y < gridHeight; ++y) {
+            TraceCell &c = cell(x, y);
+            c.column = x;
+            c.row = y;
+        }
+    }
+    aliasRamps.clear();
+    edgeLines.clear();
+    regions.clear();
+    pieces.clear();
+    hasTransparency = false;
+}
+
+void Tracer::loadPixel(int x, int y, int red, int green, int blue, int alpha)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    TraceCell &c = cell(x + 2, y + 2);
+    const float r = red / 255.0f, g = green / 255.0f, b = blue / 255.0f, a = alpha / 255.0f;
+    c.rgba[0] = r;
+    c.rgba[1] = g;
+    c.rgba[2] = b;
+    c.rgba[3] = a;
+    c.colour = hsvaFromRgba(r, g, b, a);
+    c.key = a * (1 + c.colour.v);
+    if (a < 0.99f)
+        hasTransparency = true;
+}
+
+void Tracer::loadImage(const QImage &image)
+{
+    // Straight (not premultiplied) alpha: loadPixel takes the pixel's own colour.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    resizeGrid(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            loadPixel(x, y, qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]));
+    }
+}
+
+void Tracer::run(StageObserver observer, void *context)
+{
+    auto stage = [&](int number) {
+        if (observer)
+            observer(number, context);
+    };
+    stage(1);
+    detectAliasRamps();
+    stage(2);
+    growRegions();
+    stage(3);
+    buildEdgeLines();
+    stage(4);
+    buildPalette();
+    stage(5);
+    extractBoundaries();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "geometry/point.h"
+#include "pathops/curvefit.h"
+
+#include <cstdint>
+#include <vector>
+
+class QImage;
+
+// Bitmap tracing: a pixel grid becomes colour regions with closed outlines of
+// fitted cubics. The image sits in a grid with a border of two undefined
+// cells on every side, so the border cells form one region (the outside)
+// that surrounds every image region. Cell (i, j) covers the square
+// [i, i + 1] x [j, j + 1]; grid corners have integer coordinates.
+
+// Hue, saturation, value (hexcone, hue 0 to 1 for the full circle) and
+// alpha, all 0 to 1; -1 everywhere for an undefined colour.
+struct HsvaColour {
+    float h = -1, s = -1, v = -1, a = -1;
+};
+
+struct TraceCell {
+    HsvaColour colour;                    // as loaded; an alias cell takes its region's mean
+    float rgba[4] = {-1, -1, -1, -1};     // red, green, blue, alpha, 0 to 1
+    int label = -1;                       // stage 5 region
+    HsvaColour paletteColour{0, 0, 0, 0}; // stage 4
+    int paletteIndex = -1;                // stage 4, merged by stage 5
+    int column = 0, row = 0;              // grid position
+    uint8_t upperWalked = 0, leftWalked = 0; // stage 5: grid edges already walked
+    uint8_t hasEdgeLine = 0;              // stage 3
+    float edgeStrength = -1;              // stage 3
+    int edgeLine = -1;                    // stage 3, index into the edge lines
+    float key = -1;                       // alpha * (1 + value): brightness for edges
+    float offsetX = 0, offsetY = 0;       // stage 5: sub-pixel move of the upper-left corner
+    uint8_t aliasMark[4] = {};            // per direction: 1 ramp start, 2 alias cell, 3 ramp end;
+                                          // horizontal, vertical, two reserved diagonals
+    int aliasRamp = -1;                   // stage 1, index into the alias ramps
+    int region = -1;                      // stage 2 region
+};
+
+// The ramp through an alias cell: the cells at its two ends (the colours on
+// either side of the edge) and twice its change per sample.
+struct AliasRamp {
+    int first = -1, last = -1;
+    float steepness = -1;
+};
+
+// A sub-pixel edge across one cell, in grid coordinates.
+struct EdgeLine {
+    SPoint p1, p2;
+    int cell = -1;
+};
+
+// The boundary between two stage 5 regions, as walked along grid edges.
+struct BoundaryPiece {
+    std::vector<SPoint> points;       // walked, then moved, merged and fitted
+    std::vector<SPoint> walkedPoints; // as walked, to apply the offsets again
+    int firstRegion = -1;             // the region of cell A of the walk (on the walk's right)
+    int secondRegion = -1;            // the region of cell B
+    int edgeLineSteps = 0;            // walk steps that used an edge line
+    std::vector<FittedCubic> cubics;
+};
+
+struct AttachedPiece {
+    int piece = -1;
+    bool reversed = false;
+};
+
+struct TraceRegion {
+    std::vector<int> cells;          // grid indices
+    double colourSum[4] = {};        // hue, saturation, value, alpha
+    double rgbaSum[4] = {};
+    HsvaColour colour;               // mean of the cells' colours
+    float meanRgba[4] = {-1, -1, -1, -1};
+    HsvaColour paletteColour{0, 0, 0, 0};
+    int paletteIndex = -1;
+    int cellCount = 0;
+    std::vector<AttachedPiece> pieces;
+    // Closed loops of pieces in drawing order (contourCubics gives their
+    // cubics); a loop that could not be closed stays open.
+    std::vector<std::vector<AttachedPiece>> contours;
+    float totalArea = 0;
+    float largestArea = -1;
+};
+
+struct TraceParameters {
+    float pathTolerance = 0.75f; // fitter tolerance for outlines, in pixels
+    int noiseLevel = 2;          // stage 5 passes; small regions merge between passes
+    bool twoColours = false;     // palette of the darkest and brightest colour only
+};
+
+// Colour distance: the hue and saturation differences weighted by k.
+float colourDistance(const HsvaColour &a, const HsvaColour &b, float k = 0.0225f);
+HsvaColour hsvaFromRgba(float r, float g, float b, float a);
+
+class Tracer;
+
+// A contour's cubics in drawing order, the region on their right in y-down
+// coordinates: outer loops have positive signed area, holes negative.
+std::vector<FittedCubic> contourCubics(const Tracer &t, const std::vector<AttachedPiece> &contour);
+
+// The process-wide engine. Load it (resizeGrid, loadPixel or loadImage) and
+// run it on one thread at a time; nothing locks it.
+class Tracer {
+public:
+    // Created on first use, with the stages run once on an empty grid.
+    static Tracer &instance();
+
+    Tracer();
+
+    // A fresh grid of default cells for a width x height image.
+    void resizeGrid(int width, int height);
+    // Colour channels 0 to 255 of the pixel at image position (x, y).
+    void loadPixel(int x, int y, int red, int green, int blue, int alpha);
+    // resizeGrid and loadPixel for every pixel of image.
+    void loadImage(const QImage &image);
+
+    // The stages, in order. The observer, when given, hears each stage's
+    // number (1 to 5) as it starts.
+    using StageObserver = void (*)(int stage, void *context);
+    void run(StageObserver observer = nullptr, void *context = nullptr);
+
+    void detectAliasRamps();
+    void growRegions();
+    void buildEdgeLines();
+    void buildPalette();
+    void extractBoundaries();
+
+    TraceParameters parameters;
+
+    int width = 0, height = 0;         // image
+    int gridWidth = 4, gridHeight = 4; // image plus a border of 2 cells
+    bool hasTransparency = false;
+    std::vector<TraceCell> cells; // column by column
+    std::vector<AliasRamp> aliasRamps;
+    std::vector<EdgeLine> edgeLines;
+    std::vector<TraceRegion> regions;
+    std::vector<BoundaryPiece> pieces;
+
+    int index(int column, int row) const { return column * gridHeight + row; }
+    TraceCell &cell(int column, int row) { return cells[size_t(index(column, row))]; }
+    const TraceCell &cell(int column, int row) const { return cells[size_t(index(column, row))]; }
+    bool insideGrid(int column, int row) const
+    {
+        return column >= 0 && row >= 0 && column < gridWidth && row < gridHeight;
+    }
+    bool insideImage(int column, int row) const
+    {
+        return column >= 2 && row >= 2 && column < width + 2 && row < height + 2;
+    }
+};
