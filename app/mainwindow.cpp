@@ -4,6 +4,7 @@
 #include "app/dialogs/documentsetup.h"
 #include "app/dialogs/exportoption.h"
 #include "app/dialogs/meshpara.h"
+#include "app/dialogs/tracepara.h"
 #include "app/panels/codepreview.h"
 #include "app/panels/info.h"
 #include "app/panels/layerpanel.h"
@@ -88,6 +89,8 @@ MainWindow::MainWindow(QWidget *parent)
     setupDialog->setController(controller.get());
     meshDialog = new MeshPara(this);
     meshDialog->setController(controller.get());
+    tracePanel = new TracePara(this);
+    tracePanel->setController(controller.get());
     about = new UIAbout(this);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, tool, &Tool::clipDataChanged);
 }
@@ -375,6 +378,11 @@ void MainWindow::runCommand(int id)
         convertToMesh();
         return;
     }
+    if (id == CmdLiveTrace) {
+        tracePanel->show();
+        tracePanel->startTrace();
+        return;
+    }
     controller->execute(id);
 }
 
@@ -544,6 +552,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    tracePanel->move(200, height() - 200);
     // The stored settings are taken once, at the first resize (the one
     // showing the window): applied again later they would undo what the
     // user switched since.

@@ -16,6 +16,7 @@ class CanvasController;
 class DocumentSetup;
 class ExportOption;
 class MeshPara;
+class TracePara;
 class QMessageBox;
 class SDocRender;
 class Tool;
@@ -41,6 +42,7 @@ public:
     ExportOption *exportOptions() const { return exportDialog; }
     DocumentSetup *documentSetupDialog() const { return setupDialog; }
     MeshPara *meshOptions() const { return meshDialog; }
+    TracePara *tracePara() const { return tracePanel; }
     const QStringList &recentFileList() const { return recentFiles; }
     QMenu *recentMenu() const { return actionOpen_Recent->menu(); }
     QAction *commandAction(int id) const { return commandActions.value(id); }
@@ -125,6 +127,7 @@ private:
     ExportOption *exportDialog = nullptr;
     DocumentSetup *setupDialog = nullptr;
     MeshPara *meshDialog = nullptr;
+    TracePara *tracePanel = nullptr;
     UIAbout *about = nullptr;
     SDocRender *canvasWidget = nullptr;
     DocumentTab *tabs = nullptr;

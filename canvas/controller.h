@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPainter;
+class Tracer;
 
 // The tools, numbered as the tool panel's buttons are.
 enum ToolId {
@@ -178,6 +179,14 @@ public:
     void setCodePlatform(int platform);
     // Turns the selected paths into gradient meshes of rows x columns cells.
     void convertToMesh(int rows, int columns);
+
+    // --- Live trace (controller_trace.cpp) ---
+
+    // Records the undo step that a whole trace, with all its repeats, undoes.
+    void beginTrace();
+    // Puts trace n's shapes on the current layer in place of its earlier ones.
+    void applyTrace(const Tracer &tracer, int n, const SMatrix &placement);
+    void removeTrace(int n);
 
     // --- State the panels and tests read ---
 

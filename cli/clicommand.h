@@ -47,3 +47,4 @@ extern const CliCommand exportCommand;
 extern const CliCommand infoCommand;
 extern const CliCommand pathDataCommand;
 extern const CliCommand traceCommand;
+extern const CliCommand pathOpCommand;

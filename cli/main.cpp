@@ -11,7 +11,8 @@
 
 namespace {
 
-const CliCommand *const commands[] = {&convertCommand, &exportCommand, &infoCommand, &pathDataCommand, &traceCommand};
+const CliCommand *const commands[] = {&convertCommand, &exportCommand, &infoCommand,
+                                      &pathDataCommand, &pathOpCommand, &traceCommand};
 
 void printHelp()
 {

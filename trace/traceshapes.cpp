@@ -51,16 +51,25 @@ SMatrix placementBeside(const SShape &image)
     return placement;
 }
 
-int replaceTraceShapes(SDocument &doc, const Tracer &tracer, int n, const SMatrix &placement)
+void removeTraceShapes(SDocument &doc, int n)
 {
     SLayer *layer = doc.currentLayer;
     if (!layer)
-        return 0;
+        return;
     const QString name = traceShapeName(n);
     for (int i = layer->shapes.count - 1; i >= 0; --i) {
         if (layer->shapes[i]->flag == name)
             layer->remove(layer->shapes[i]);
     }
+}
+
+int replaceTraceShapes(SDocument &doc, const Tracer &tracer, int n, const SMatrix &placement)
+{
+    SLayer *layer = doc.currentLayer;
+    if (!layer)
+        return 0;
+    removeTraceShapes(doc, n);
+    const QString name = traceShapeName(n);
     int added = 0;
     for (const TraceRegion &region : tracer.regions) {
         const QPainterPath path = regionPath(tracer, region);

@@ -15,6 +15,9 @@ QString traceShapeName(int n);
 // the image's right edge, level with its top edge.
 SMatrix placementBeside(const SShape &image);
 
+// Takes the shapes named traceShapeName(n) off the document's current layer.
+void removeTraceShapes(SDocument &doc, int n);
+
 // Replaces the shapes named traceShapeName(n) on the document's current
 // layer with one filled, unstroked path shape per traced region, placed by
 // `placement` from image pixels. Regions without outline (the outside, and

@@ -1,4 +1,6 @@
 // lumetra-cli as a script sees it: exit codes, standard output and errors.
+#include "geometry/pathdata.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +14,8 @@ class TestCli : public QObject {
 private Q_SLOTS:
     void run_data();
     void run();
+    void pathOperations_data();
+    void pathOperations();
 
 private:
     QTemporaryDir dir;
@@ -111,6 +115,102 @@ void TestCli::run()
                  QStringLiteral("#ffff0000"));
         QCOMPARE(shape.value(QStringLiteral("bounds")).toArray(), (QJsonArray{1, 2, 10, 5}));
     }
+}
+
+namespace {
+
+// The area a path encloses (even-odd), from its polygons.
+double area(const QPainterPath &path)
+{
+    double total = 0;
+    for (const QPolygonF &polygon : path.toFillPolygons()) {
+        double twice = 0;
+        for (int i = 0; i < polygon.size(); ++i) {
+            const QPointF &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+        total += std::fabs(twice) / 2;
+    }
+    return total;
+}
+
+} // namespace
+
+void TestCli::pathOperations_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::addColumn<double>("area");
+    QTest::addColumn<QByteArray>("errPart");
+
+    // a.txt and b.txt: two 10 x 10 squares overlapping by 5 x 5; line.txt: a
+    // horizontal line 10 long.
+    QTest::newRow("union") << QStringList{"pathop", "union", "a.txt", "b.txt"} << 0 << QRectF(0, 0, 15, 15) << 175.0
+                           << QByteArray();
+    QTest::newRow("subtract") << QStringList{"pathop", "subtract", "a.txt", "b.txt"} << 0 << QRectF(0, 0, 10, 10)
+                              << 75.0 << QByteArray();
+    QTest::newRow("intersect into a file") << QStringList{"pathop", "intersect", "a.txt", "b.txt", "-o", "out.txt"}
+                                           << 0 << QRectF(5, 5, 5, 5) << 25.0 << QByteArray();
+    QTest::newRow("outline, butt") << QStringList{"pathop", "outline", "line.txt", "--width", "2"} << 0
+                                   << QRectF(0, -1, 10, 2) << 20.0 << QByteArray();
+    QTest::newRow("outline, square caps")
+        << QStringList{"pathop", "outline", "line.txt", "--width", "2", "--cap", "square", "--join", "bevel"} << 0
+        << QRectF(-1, -1, 12, 2) << 24.0 << QByteArray();
+    QTest::newRow("outline without a width") << QStringList{"pathop", "outline", "line.txt"} << 1 << QRectF() << 0.0
+                                             << QByteArray("--width");
+    QTest::newRow("a width that is no number") << QStringList{"pathop", "outline", "line.txt", "--width", "2x"} << 1
+                                               << QRectF() << 0.0 << QByteArray("positive number");
+    QTest::newRow("unknown operation") << QStringList{"pathop", "xor", "a.txt", "b.txt"} << 1 << QRectF() << 0.0
+                                       << QByteArray("unknown operation");
+    QTest::newRow("one path for union") << QStringList{"pathop", "union", "a.txt"} << 1 << QRectF() << 0.0
+                                        << QByteArray("two paths");
+    QTest::newRow("missing file") << QStringList{"pathop", "union", "a.txt", "none.txt"} << 2 << QRectF() << 0.0
+                                  << QByteArray("cannot read none.txt");
+    QTest::newRow("path data with an arc") << QStringList{"pathop", "union", "a.txt", "arc.txt"} << 2 << QRectF()
+                                           << 0.0 << QByteArray("unsupported");
+    QTest::newRow("unwritable output") << QStringList{"pathop", "union", "a.txt", "b.txt", "-o", "no/dir/out.txt"}
+                                       << 3 << QRectF() << 0.0 << QByteArray("cannot write");
+}
+
+void TestCli::pathOperations()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QRectF, bounds);
+    QFETCH(double, area);
+    QFETCH(QByteArray, errPart);
+    const QList<std::pair<const char *, QByteArray>> inputs{{"a.txt", "M0,0 L10,0 L10,10 L0,10 Z"},
+                                                           {"b.txt", "M5,5 L15,5 L15,15 L5,15 Z"},
+                                                           {"line.txt", "M0,0 L10,0"},
+                                                           {"arc.txt", "M0 0 L5 5 A 1 1 0 0 1 3 3"}};
+    for (const auto &[name, text] : inputs) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QFile::remove(dir.filePath(QStringLiteral("out.txt")));
+
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(LUMETRA_CLI), args);
+    QVERIFY(cli.waitForFinished(30000));
+    QByteArray result = cli.readAllStandardOutput();
+    const QByteArray stdErr = cli.readAllStandardError();
+    QCOMPARE(cli.exitCode(), exitCode);
+    QVERIFY2(stdErr.contains(errPart), stdErr.constData());
+    if (exitCode != 0)
+        return;
+    if (args.contains(QStringLiteral("-o"))) {
+        QVERIFY(result.isEmpty());
+        QFile written(dir.filePath(QStringLiteral("out.txt")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        result = written.readAll();
+    }
+    QPainterPath path;
+    QVERIFY(parsePathData(result.toStdString(), path));
+    QCOMPARE(path.boundingRect(), bounds);
+    QVERIFY2(std::fabs(::area(path) - area) < 0.01, qPrintable(QString::number(::area(path))));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,135 @@
+#include "cli/clicommand.h"
+
+#include "geometry/pathconvert.h"
+#include "geometry/pathdata.h"
+#include "pathops/boolean.h"
+#include "pathops/outlinestroke.h"
+#include "pathops/strokejoins.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+#include <iostream>
+#include <map>
+
+namespace {
+
+const std::map<std::string, BooleanOp> kOperations{
+    {"union", BooleanUnion}, {"subtract", BooleanSubtract}, {"intersect", BooleanIntersect}};
+const std::map<std::string, int> kCaps{{"butt", CapButt}, {"round", CapRound}, {"square", CapSquare}};
+const std::map<std::string, int> kJoins{{"miter", JoinMiter}, {"round", JoinRound}, {"bevel", JoinBevel}};
+
+// Path data from a file ("-" for standard input). Data that stops at
+// something the editor does not read is refused rather than cut short: an
+// operation on part of a shape would print a plausible but wrong result.
+int readPath(const std::string &path, NodeList &nodes)
+{
+    std::string text, error;
+    if (!readInput(path, text, error))
+        return fail(ExitBadInput, error);
+    QPainterPath painterPath;
+    if (!parsePathData(text, painterPath))
+        return fail(ExitBadInput, path + ": path data stops at an unsupported command or number");
+    nodes = fromPainterPath(painterPath);
+    return ExitOk;
+}
+
+// The result on standard output, or into a file replaced only once it is
+// complete.
+int writePath(const NodeList &nodes, const std::string &output)
+{
+    const QByteArray text = writePathData(nodes).toUtf8() + '\n';
+    if (output.empty() || output == "-") {
+        std::cout << text.constData();
+        return ExitOk;
+    }
+    QSaveFile file(QString::fromStdString(output));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return fail(ExitCannotWrite, "cannot write " + output + ": " + file.errorString().toStdString());
+    return ExitOk;
+}
+
+// A number option such as "--width 2.5"; finite and positive.
+bool positiveValue(const std::string &text, float &value)
+{
+    try {
+        size_t used = 0;
+        value = std::stof(text, &used);
+        return used == text.size() && std::isfinite(value) && value > 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+template <typename Value>
+bool lookUp(const std::map<std::string, Value> &names, const std::string &name, Value &value)
+{
+    const auto found = names.find(name);
+    if (found == names.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+int run(CliArgs args)
+{
+    if (args.empty())
+        return usageError(pathOpCommand, "expected an operation: union, subtract, intersect or outline");
+    const std::string &operation = args[0];
+    BooleanOp op = BooleanUnion;
+    const bool outline = operation == "outline";
+    if (!outline && !lookUp(kOperations, operation, op))
+        return usageError(pathOpCommand, "unknown operation '" + operation + "'");
+
+    std::vector<std::string> inputs;
+    std::string output, value;
+    float width = 0, miterLimit = 4;
+    int cap = CapButt, join = JoinMiter;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg == "-o" || arg == "--width" || arg == "--cap" || arg == "--join" || arg == "--miter-limit") {
+            if (!optionValue(args, i, value))
+                return usageError(pathOpCommand, arg + " needs a value");
+            if (arg == "-o")
+                output = value;
+            else if (!outline)
+                return usageError(pathOpCommand, arg + " belongs to outline");
+            else if (arg == "--width" && !positiveValue(value, width))
+                return usageError(pathOpCommand, "--width needs a positive number");
+            else if (arg == "--miter-limit" && !positiveValue(value, miterLimit))
+                return usageError(pathOpCommand, "--miter-limit needs a positive number");
+            else if (arg == "--cap" && !lookUp(kCaps, value, cap))
+                return usageError(pathOpCommand, "--cap is butt, round or square");
+            else if (arg == "--join" && !lookUp(kJoins, value, join))
+                return usageError(pathOpCommand, "--join is miter, round or bevel");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError(pathOpCommand, "unknown option " + arg);
+        } else {
+            inputs.push_back(arg);
+        }
+    }
+    if (outline && (inputs.size() != 1 || width <= 0))
+        return usageError(pathOpCommand, "outline takes one path and --width W");
+    if (!outline && inputs.size() != 2)
+        return usageError(pathOpCommand, operation + " takes two paths");
+    if (inputs.size() == 2 && inputs[0] == "-" && inputs[1] == "-")
+        return usageError(pathOpCommand, "only one path can come from standard input");
+
+    NodeList first, second;
+    if (const int code = readPath(inputs[0], first))
+        return code;
+    if (outline)
+        return writePath(strokeOutline(first, width, cap, join, miterLimit), output);
+    if (const int code = readPath(inputs[1], second))
+        return code;
+    return writePath(booleanPaths(first, second, op), output);
+}
+
+} // namespace
+
+const CliCommand pathOpCommand{
+    "pathop",
+    "pathop union|subtract|intersect A B [-o OUT]   (files of SVG path data, - for standard input)\n"
+    "  lumetra-cli pathop outline A --width W [--cap butt|round|square] [--join miter|round|bevel]\n"
+    "                                [--miter-limit M] [-o OUT]",
+    run};
