@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -373,6 +374,14 @@ void MainWindow::runCommand(int id)
     }
     if (id == CmdConvertToMesh) {
         convertToMesh();
+        return;
+    }
+    if (id == CmdBlend) {
+        bool ok = false;
+        const int steps = QInputDialog::getInt(this, tr("Blend steps"), tr("Blend steps:"), controller->blendStepCount(),
+                                               1, CanvasController::kMaxBlendSteps, 1, &ok);
+        if (ok)
+            controller->blend(steps);
         return;
     }
     controller->execute(id);

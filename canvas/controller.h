@@ -176,6 +176,19 @@ public:
     // A new canvas size and grid step, as one undo step.
     void setupDocument(double width, double height, float gridStep);
     void setCodePlatform(int platform);
+
+    // --- Blend (controller_blend.cpp) ---
+
+    // The dialog allows this many steps; a blend costs time and memory in
+    // proportion to them.
+    static constexpr int kMaxBlendSteps = 100000;
+    // Adds `steps` shapes morphing from the first selected shape into the
+    // second, stacked between them; the count is kept for the next blend.
+    void blend(int steps);
+    int blendStepCount() const { return blendSteps; }
+
+    // --- Gradient mesh (controller_mesh.cpp) ---
+
     // Turns the selected paths into gradient meshes of rows x columns cells.
     void convertToMesh(int rows, int columns);
 

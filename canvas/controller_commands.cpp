@@ -109,6 +109,7 @@ void CanvasController::execute(int id)
     case CmdPointsAlignHorizontal: alignPoints(1); break;
     case CmdPointsAlignVertical: alignPoints(0); break;
     case CmdResetTransformFrame: resetTransformFrame(); break;
+    case CmdBlend: blend(blendSteps); break;
     case CmdConvertToMesh: convertToMesh(2, 2); break;
     case CmdJoinPaths: joinPaths(); break;
     case CmdMakeCompoundPath: makeCompoundPath(); break;
