@@ -189,7 +189,10 @@ public:
 
     // --- Gradient mesh (controller_mesh.cpp) ---
 
-    // Turns the selected paths into gradient meshes of rows x columns cells.
+    // The mesh dialog offers up to this many rows and columns of cells.
+    static constexpr int kMaxMeshCells = 50;
+    // Turns the selected paths into gradient meshes of rows x columns cells
+    // in their fill colour, as one undo step.
     void convertToMesh(int rows, int columns);
 
     // --- State the panels and tests read ---
@@ -268,6 +271,19 @@ private:
     void nudgePoints(const SPoint &d);
     void pointCommand(int id);
     SArray<SPoint> selectedPointsOf(const SShape *shape) const;
+    // The anchors and handles of a shape on the canvas; a mesh's nodes and
+    // their handles.
+    static NodeList documentPoints(const SShape *shape);
+
+    // controller_mesh.cpp
+    // Sharp, Smooth, Remove Point and Add Point on a mesh, at points and
+    // the menu point in its own coordinates.
+    void meshPointCommand(SShape *shape, int id, const SArray<SPoint> &points, const SPoint &menuAt);
+    void addMeshLines(int id);
+    void selectMeshLines(int id);
+    void copyEdgePath();
+    // The selected nodes of a mesh take the colour; the raster follows.
+    void colourSelectedMeshNodes(SShape *shape, const QColor &colour);
 
     // controller_edit.cpp
     void copySelection();

@@ -5,6 +5,7 @@
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "model/imagestore.h"
+#include "pathops/blend.h"
 
 #include <QFontMetrics>
 #include <QPainterPathStroker>
@@ -186,19 +187,8 @@ QRectF SShape::outlineBox() const
 
 NodeList SShape::meshOutline() const
 {
-    if (mesh.rows.isEmpty() || mesh.columns.isEmpty())
-        return NodeList();
-    SContour outline;
-    for (const SSegment &s : mesh.rows.first())
-        outline.append(s);
-    for (const SSegment &s : mesh.columns.last())
-        outline.append(s);
-    for (int i = mesh.rows.last().count - 1; i >= 0; --i)
-        outline.append(reverse(mesh.rows.last()[i]));
-    for (int i = mesh.columns.first().count - 1; i >= 0; --i)
-        outline.append(reverse(mesh.columns.first()[i]));
     CurveSet set;
-    set.contours.append(outline);
+    set.contours.append(patchOutline(mesh));
     return fromPainterPath(toPainterPath(set));
 }
 
