@@ -99,6 +99,40 @@ void paintNodes(CurveSet &mesh, const QColor &colour)
     }
 }
 
+// Where two chords cross, if they do.
+std::optional<SPoint> chordCrossing(const SPoint &p, const SPoint &p2, const SPoint &q, const SPoint &q2)
+{
+    const SPoint r = p2 - p, s = q2 - q;
+    const float denominator = r.x * s.y - r.y * s.x;
+    if (denominator == 0)
+        return std::nullopt;
+    const SPoint d = q - p;
+    const float t = (d.x * s.y - d.y * s.x) / denominator, u = (d.x * r.y - d.y * r.x) / denominator;
+    if (t < 0 || t > 1 || u < 0 || u > 1)
+        return std::nullopt;
+    return p + r * t;
+}
+
+// The subdivision of intersectSegments gives up on curves that cross at a
+// shallow angle, as the lines of a mesh do near a rounded corner; their
+// 64-chord polylines still find the crossing, to well within a hundredth.
+std::optional<SPoint> flatCrossing(const SSegment &a, const SSegment &b)
+{
+    constexpr int kChords = 64;
+    SPoint pa[kChords + 1], pb[kChords + 1];
+    for (int i = 0; i <= kChords; ++i) {
+        pa[i] = evaluate(a, float(i) / kChords);
+        pb[i] = evaluate(b, float(i) / kChords);
+    }
+    for (int i = 0; i < kChords; ++i) {
+        for (int j = 0; j < kChords; ++j) {
+            if (const std::optional<SPoint> at = chordCrossing(pa[i], pa[i + 1], pb[j], pb[j + 1]))
+                return at;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CurveSet subdivideMesh(const CurveSet &patch, int rows, int columns, int mode)
@@ -208,6 +242,8 @@ std::optional<SPoint> firstCrossing(const SContour &a, const SContour &b)
             SPointSet found;
             if (intersectSegments(sa, sb, found))
                 return found.points.first();
+            if (const std::optional<SPoint> at = flatCrossing(sa, sb))
+                return at;
         }
     }
     return std::nullopt;

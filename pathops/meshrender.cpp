@@ -9,11 +9,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // A raster stays within this many pixels: a larger mesh is painted coarser.
 constexpr double kMaxMeshPixels = 16.0 * 1024 * 1024;
+
+// Finding the cells compares every row node with every column node; a grid
+// beyond this many comparisons (a file's, never one drawn by hand: 50 x 50
+// cells make 7 million) is not painted.
+constexpr double kMaxNodeComparisons = 5e7;
+
+// All cells together are painted in at most this many strips; beyond it the
+// strips grow wider than a device pixel.
+constexpr double kMaxStrips = 1e6;
+
+double anchorCount(const SArray<SContour> &lines)
+{
+    double count = 0;
+    for (const SContour &c : lines)
+        count += c.count + 1;
+    return count;
+}
 
 QColor mix(const QColor &a, const QColor &b, float towardsB)
 {
@@ -88,18 +106,30 @@ float alongChord(const SContour &side, const SPoint &p)
     return lengthSquared > 0 ? std::clamp(dot(p - a, chord) / lengthSquared, 0.0f, 1.0f) : 0;
 }
 
-// Stage 2: the inside of the cell as strips, one per device pixel of its
-// longer side, each a gradient between the colours found down the left and
-// right sides at its ends. maxStrips bounds the work for sides that run far
-// outside the raster.
-void fillCell(QPainter &painter, const MeshCell &cell, float scale, int maxStrips)
+bool isFillable(const CurveSet &patch)
+{
+    return !patch.rows.first().isEmpty() && !patch.rows.last().isEmpty() && !patch.columns.first().isEmpty()
+        && !patch.columns.last().isEmpty();
+}
+
+// One strip per device pixel of the cell's longer side.
+double stripsWanted(const MeshCell &cell, float scale)
+{
+    if (!isFillable(cell.patch))
+        return 0;
+    const double longer = double(std::max(contourLength(cell.patch.columns.first()), contourLength(cell.patch.columns.last())));
+    return std::isfinite(longer) ? std::max(1.0, std::trunc(longer * scale)) : 1;
+}
+
+// Stage 2: the inside of the cell as n strips from top to bottom, each a
+// gradient between the colours found down the left and right sides at its
+// ends.
+void fillCell(QPainter &painter, const MeshCell &cell, int n)
 {
     const CurveSet &patch = cell.patch;
     const SContour &left = patch.columns.first(), &right = patch.columns.last();
-    if (patch.rows.first().isEmpty() || patch.rows.last().isEmpty() || left.isEmpty() || right.isEmpty())
+    if (!isFillable(patch))
         return;
-    const float longer = std::max(contourLength(left), contourLength(right)) * scale;
-    const int n = std::clamp(std::isfinite(longer) ? int(longer) : 1, 1, maxStrips);
     const CurveSet strips = subdivideMesh(patch, n, 1, MeshMatched);
 
     painter.save();
@@ -130,6 +160,8 @@ void fillCell(QPainter &painter, const MeshCell &cell, float scale, int maxStrip
 MeshRaster renderMesh(const CurveSet &mesh, const SMatrix &transform)
 {
     MeshRaster raster;
+    if (anchorCount(mesh.rows) * anchorCount(mesh.columns) > kMaxNodeComparisons)
+        return raster;
     const CurveSet placed = transformed(mesh, transform);
     const QRectF box = pathOf(patchOutline(placed)).boundingRect();
     const double w = std::trunc(box.width()) + 10, h = std::trunc(box.height()) + 10;
@@ -149,9 +181,14 @@ MeshRaster renderMesh(const CurveSet &mesh, const SMatrix &transform)
         const SArray<MeshCell> cells = meshCells(placed);
         for (const MeshCell &cell : cells)
             strokeSides(painter, cell.patch);
-        const int maxStrips = 2 * (image.width() + image.height());
+        std::vector<double> strips;
+        strips.reserve(size_t(cells.count));
+        double total = 0;
         for (const MeshCell &cell : cells)
-            fillCell(painter, cell, raster.scale, maxStrips);
+            total += strips.emplace_back(stripsWanted(cell, raster.scale));
+        const double share = total > kMaxStrips ? kMaxStrips / total : 1;
+        for (int i = 0; i < cells.count; ++i)
+            fillCell(painter, cells[i], std::max(1, int(strips[size_t(i)] * share)));
     }
     raster.image = image;
     return raster;

@@ -18,7 +18,9 @@ struct MeshRaster {
 // colours, then every cell's inside as thin strips from top to bottom, each
 // a gradient between the colours down its left and right sides. Colours mix
 // with smoothstepEase. The scale is 2 unless the raster would pass 16
-// million pixels; a larger mesh gets a coarser raster.
+// million pixels; a larger mesh gets a coarser raster. The work is bounded:
+// past a million strips in all the strips widen, and a grid too large to
+// search for its cells (far beyond any drawn by hand) gets no raster.
 MeshRaster renderMesh(const CurveSet &mesh, const SMatrix &transform);
 
 // 3t^2 - 2t^3: the weight of the second of two colours t of the way between

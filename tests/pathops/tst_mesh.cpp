@@ -92,7 +92,7 @@ class TestMesh : public QObject {
 
 private Q_SLOTS:
     void rectangleBecomesAGrid();
-    void circleGridEndsOnItsEdges();
+    void circleGridKeepsEveryLine();
     void fitBetween_data();
     void fitBetween();
     void addLineThroughAPoint_data();
@@ -129,14 +129,16 @@ void TestMesh::rectangleBecomesAGrid()
     }
 }
 
-void TestMesh::circleGridEndsOnItsEdges()
+void TestMesh::circleGridKeepsEveryLine()
 {
     QPainterPath circle;
     circle.addEllipse(QPointF(0, 0), 50, 50);
-    const std::optional<CurveSet> mesh = meshFromOutline(fromPainterPath(circle), 3, 4, Qt::red);
+    // Near the rounded corners rows and columns cross at a shallow angle;
+    // every one of them must still be found.
+    const std::optional<CurveSet> mesh = meshFromOutline(fromPainterPath(circle), 10, 9, Qt::red);
     QVERIFY(mesh);
-    QCOMPARE(mesh->rows.count, 4);
-    QCOMPARE(mesh->columns.count, 5);
+    QCOMPARE(mesh->rows.count, 11);
+    QCOMPARE(mesh->columns.count, 10);
     QVERIFY(gridIsJoined(*mesh));
     for (const SContour &row : mesh->rows) {
         QVERIFY(hasNodeAt(mesh->columns.first(), position(row.first().p[0])));
