@@ -37,7 +37,7 @@ void BM_Blend(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * steps);
 }
-BENCHMARK(BM_Blend)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blend)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The conversion alone: patch, grid of interior lines and their crossings.
 void BM_ConvertToMesh(benchmark::State &state)

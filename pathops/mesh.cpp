@@ -11,19 +11,6 @@
 
 namespace {
 
-SBox controlBox(const SSegment &s)
-{
-    SBox box;
-    for (const SPathNode &n : s.p)
-        extend(box, position(n));
-    return box;
-}
-
-bool overlaps(const SBox &a, const SBox &b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 // Stage 1 of subdivideMesh: `count` lines between two edges, the first
 // nearest to `from`.
 SArray<SContour> interiorLines(const SContour &from, const SContour &to, int count, int mode)
@@ -237,7 +224,7 @@ std::optional<SPoint> firstCrossing(const SContour &a, const SContour &b)
     for (const SSegment &sa : a) {
         const SBox boxA = controlBox(sa);
         for (const SSegment &sb : b) {
-            if (!overlaps(boxA, controlBox(sb)))
+            if (relation(boxA, controlBox(sb), 0) == 0)
                 continue;
             SPointSet found;
             if (intersectSegments(sa, sb, found))

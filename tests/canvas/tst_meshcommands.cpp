@@ -87,10 +87,10 @@ void TestMeshCommands::blendStacksStepsBetweenItsEnds()
 {
     Shapes d;
     d.select({d.r, d.e});
-    const QString before = d.text();
-    d.c.blend(3);
+    verifyOneUndoStep(d, [&] { d.c.blend(3); });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(d.c.blendStepCount(), 3);
-    QCOMPARE(d.doc->undoStack->undoCount(), 1);
     const SArray<SShape *> &shapes = d.layer()->shapes;
     QCOMPARE(shapes.count, 6);
     QCOMPARE(shapes[0], d.r);
@@ -105,11 +105,6 @@ void TestMeshCommands::blendStacksStepsBetweenItsEnds()
         QCOMPARE(step->style.fill.color().blue(), int(std::lround(255 * wB)));
         QCOMPARE(step->style.strokeWidth, float(1 + 4 * wB));
     }
-    const QString after = d.text();
-    d.c.execute(CmdUndo);
-    QCOMPARE(d.text(), before);
-    d.c.execute(CmdRedo);
-    QCOMPARE(d.text(), after);
 
     // The command id alone blends with the kept count.
     d.select({d.r, d.other});
@@ -164,16 +159,9 @@ void TestMeshCommands::everyMeshCommandIsOneUndoStep()
     d.menuAt(point);
     for (int id : before)
         d.c.execute(id);
-    const QString start = d.text();
-    const int steps = d.doc->undoStack->undoCount();
-    d.c.execute(command);
-    const QString after = d.text();
-    QVERIFY(after != start);
-    QCOMPARE(d.doc->undoStack->undoCount(), steps + 1);
-    d.c.execute(CmdUndo);
-    QCOMPARE(d.text(), start);
-    d.c.execute(CmdRedo);
-    QCOMPARE(d.text(), after);
+    verifyOneUndoStep(d, [&] { d.c.execute(command); });
+    if (QTest::currentTestFailed())
+        return;
     while (d.doc->undoStack->canUndo())
         d.c.execute(CmdUndo);
     QCOMPARE(d.text(), original);
