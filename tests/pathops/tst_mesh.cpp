@@ -105,6 +105,8 @@ private Q_SLOTS:
     void addPointSplitsTheNearestLine();
     void oneColourLooksLikeTheFlatFill();
     void cornerColoursBlendAcrossTheCell();
+    void hostileGridsPaintWithinBounds_data();
+    void hostileGridsPaintWithinBounds();
 };
 
 void TestMesh::rectangleBecomesAGrid()
@@ -335,6 +337,45 @@ void TestMesh::cornerColoursBlendAcrossTheCell()
     QVERIFY(std::abs(at(50, 30).red() - 128) < 12 && std::abs(at(50, 30).blue() - 128) < 12);
     QVERIFY(at(50, 15).red() > at(50, 30).red());
     QCOMPARE(at(-4, 30).alpha(), 0);
+}
+
+void TestMesh::hostileGridsPaintWithinBounds_data()
+{
+    // A grid as a file may bring it: rows and columns as straight lines
+    // from (x0, y0) to (x1, y1), each list a row or column.
+    QTest::addColumn<QList<QRectF>>("rows");
+    QTest::addColumn<QList<QRectF>>("columns");
+    QTest::addColumn<int>("painted"); // 1 yes, 0 no, -1 either (Qt drops invalid points)
+    const QList<QRectF> square{QRectF(0, 0, 100, 0), QRectF(0, 100, 100, 0)};
+    const QList<QRectF> sides{QRectF(0, 0, 0, 100), QRectF(100, 0, 0, 100)};
+    QTest::newRow("no columns") << square << QList<QRectF>() << 0;
+    QTest::newRow("lines that never meet") << square << QList<QRectF>{QRectF(500, 500, 0, 10), QRectF(900, 0, 5, 5)}
+                                           << 1;
+    QTest::newRow("huge coordinates") << QList<QRectF>{QRectF(-1e25, -1e25, 2e25, 0), QRectF(-1e25, 1e25, 2e25, 0)}
+                                      << QList<QRectF>{QRectF(-1e25, -1e25, 0, 2e25), QRectF(1e25, -1e25, 0, 2e25)}
+                                      << 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("not a number") << QList<QRectF>{QRectF(0, 0, nan, 0), square[1]} << sides << -1;
+}
+
+void TestMesh::hostileGridsPaintWithinBounds()
+{
+    QFETCH(QList<QRectF>, rows);
+    QFETCH(QList<QRectF>, columns);
+    QFETCH(int, painted);
+    CurveSet mesh;
+    mesh.mesh = 1;
+    for (const auto &[from, to] : {std::pair{&rows, &mesh.rows}, std::pair{&columns, &mesh.columns}}) {
+        for (const QRectF &r : *from) {
+            SContour c;
+            c.append(straightSegment(nodeAt(toPoint(r.topLeft())), nodeAt(toPoint(r.bottomRight()))));
+            to->append(c);
+        }
+    }
+    const MeshRaster raster = renderMesh(mesh, SMatrix());
+    if (painted >= 0)
+        QCOMPARE(!raster.image.isNull(), painted == 1);
+    QVERIFY(double(raster.image.width()) * raster.image.height() <= 16.0 * 1024 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestMesh)
