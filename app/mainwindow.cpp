@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -381,6 +382,14 @@ void MainWindow::runCommand(int id)
     if (id == CmdLiveTrace) {
         tracePanel->show();
         tracePanel->startTrace();
+        return;
+    }
+    if (id == CmdBlend) {
+        bool ok = false;
+        const int steps = QInputDialog::getInt(this, tr("Blend steps"), tr("Blend steps:"), controller->blendStepCount(),
+                                               1, CanvasController::kMaxBlendSteps, 1, &ok);
+        if (ok)
+            controller->blend(steps);
         return;
     }
     controller->execute(id);

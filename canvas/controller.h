@@ -177,7 +177,23 @@ public:
     // A new canvas size and grid step, as one undo step.
     void setupDocument(double width, double height, float gridStep);
     void setCodePlatform(int platform);
-    // Turns the selected paths into gradient meshes of rows x columns cells.
+
+    // --- Blend (controller_blend.cpp) ---
+
+    // The dialog allows this many steps; a blend costs time and memory in
+    // proportion to them.
+    static constexpr int kMaxBlendSteps = 100000;
+    // Adds `steps` shapes morphing from the first selected shape into the
+    // second, stacked between them; the count is kept for the next blend.
+    void blend(int steps);
+    int blendStepCount() const { return blendSteps; }
+
+    // --- Gradient mesh (controller_mesh.cpp) ---
+
+    // The mesh dialog offers up to this many rows and columns of cells.
+    static constexpr int kMaxMeshCells = 50;
+    // Turns the selected paths into gradient meshes of rows x columns cells
+    // in their fill colour, as one undo step.
     void convertToMesh(int rows, int columns);
 
     // --- Live trace (controller_trace.cpp) ---
@@ -264,6 +280,19 @@ private:
     void nudgePoints(const SPoint &d);
     void pointCommand(int id);
     SArray<SPoint> selectedPointsOf(const SShape *shape) const;
+    // The anchors and handles of a shape on the canvas; a mesh's nodes and
+    // their handles.
+    static NodeList documentPoints(const SShape *shape);
+
+    // controller_mesh.cpp
+    // Sharp, Smooth, Remove Point and Add Point on a mesh, at points and
+    // the menu point in its own coordinates.
+    void meshPointCommand(SShape *shape, int id, const SArray<SPoint> &points, const SPoint &menuAt);
+    void addMeshLines(int id);
+    void selectMeshLines(int id);
+    void copyEdgePath();
+    // The selected nodes of a mesh take the colour; the raster follows.
+    void colourSelectedMeshNodes(SShape *shape, const QColor &colour);
 
     // controller_edit.cpp
     void copySelection();

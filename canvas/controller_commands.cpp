@@ -106,9 +106,16 @@ void CanvasController::execute(int id)
     case CmdAddPoint:
     case CmdClosePath:
     case CmdOpenPath: pointCommand(id); break;
+    case CmdAddCross:
+    case CmdAddHorizontalLine:
+    case CmdAddVerticalLine: addMeshLines(id); break;
+    case CmdSelectHorizontalLine:
+    case CmdSelectVerticalLine: selectMeshLines(id); break;
+    case CmdCopyEdgePath: copyEdgePath(); break;
     case CmdPointsAlignHorizontal: alignPoints(1); break;
     case CmdPointsAlignVertical: alignPoints(0); break;
     case CmdResetTransformFrame: resetTransformFrame(); break;
+    case CmdBlend: blend(blendSteps); break;
     case CmdConvertToMesh: convertToMesh(2, 2); break;
     case CmdUnion:
     case CmdSubtract:

@@ -130,10 +130,8 @@ void CanvasController::selectAll()
 {
     if (activeTool == ToolDirectSelect) {
         for (const SShape *shape : selected.shapes()) {
-            if (shape->type == ShapePath || shape->type == ShapeLine) {
-                for (const SPathNode &node : transformNodes(shape->matrix, shape->nodes))
-                    pointSelection[pointKey(position(node))] = node;
-            }
+            for (const SPathNode &node : documentPoints(shape))
+                pointSelection[pointKey(position(node))] = node;
         }
         return;
     }

@@ -102,11 +102,3 @@ void CanvasController::setCodePlatform(int platform)
     if (current)
         current->codePlatform = platform;
 }
-
-void CanvasController::convertToMesh(int rows, int columns)
-{
-    // The conversion itself arrives with the gradient-mesh work (issue 8);
-    // the dialog and command 30 already end here.
-    Q_UNUSED(rows);
-    Q_UNUSED(columns);
-}

@@ -237,9 +237,7 @@ void CanvasController::paintPointMarkers(QPainter &painter, const QTransform &vi
     const float size = markerSize(viewScale());
     const bool dragging = dragMode == DragPoints && leftDown && lengthSquared(pointOffset) > 0;
     for (const SShape *shape : selected.shapes()) {
-        NodeList points = shape->type == ShapePath || shape->type == ShapeLine
-            ? transformNodes(shape->matrix, shape->nodes)
-            : NodeList();
+        NodeList points = documentPoints(shape);
         if (dragging) {
             // The drag as it will be: the selected points moved, their
             // handles coupled, on a copy.

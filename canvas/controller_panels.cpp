@@ -195,8 +195,10 @@ void CanvasController::setColor(const QColor &color)
     record(RecordShapes);
     const bool editingGradient = frame.gradientMode == PaintLinear || frame.gradientMode == PaintRadial;
     for (SShape *shape : selected.shapes()) {
-        if (shape->type == ShapeMesh)
+        if (shape->type == ShapeMesh) {
+            colourSelectedMeshNodes(shape, color);
             continue;
+        }
         if (editingGradient) {
             for (FrameItem &item : frame.items) {
                 SPaint &paint = targetPaint(item.editedStyle);

@@ -3,6 +3,7 @@
 #include "canvas/controller.h"
 
 #include "geometry/pathconvert.h"
+#include "pathops/meshedit.h"
 #include "pathops/pointedit.h"
 #include "pathops/pointremoval.h"
 
@@ -11,15 +12,7 @@ namespace {
 // Texts and images keep their outline; a locked shape keeps everything.
 bool pointsEditable(const SShape *shape)
 {
-    return !shape->locked && (shape->type == ShapePath || shape->type == ShapeLine);
-}
-
-// The anchors and handles of a shape on the canvas.
-NodeList documentPoints(const SShape *shape)
-{
-    if (shape->type != ShapePath && shape->type != ShapeLine)
-        return {};
-    return transformNodes(shape->matrix, shape->nodes);
+    return !shape->locked && (shape->type == ShapePath || shape->type == ShapeLine || shape->type == ShapeMesh);
 }
 
 // Moves points of a shape given on the canvas by d on the canvas, and
@@ -31,12 +24,26 @@ void moveShapePoints(SShape *shape, const SArray<SPoint> &points, const SPoint &
     for (const SPoint &p : points)
         local.append(transform(p, toLocal));
     const SPoint localD = transform(d, toLocal) - transform({}, toLocal);
-    movePoints(shape->nodes, local, localD, coupled);
+    if (shape->type == ShapeMesh) {
+        moveMeshPoints(shape->mesh, local, localD, coupled);
+        shape->nodes = shape->meshOutline();
+    } else {
+        movePoints(shape->nodes, local, localD, coupled);
+    }
     shape->basicType = BasicNone;
     shape->recentre();
 }
 
 } // namespace
+
+NodeList CanvasController::documentPoints(const SShape *shape)
+{
+    if (shape->type == ShapeMesh)
+        return transformNodes(shape->matrix, meshPoints(shape->mesh));
+    if (shape->type != ShapePath && shape->type != ShapeLine)
+        return {};
+    return transformNodes(shape->matrix, shape->nodes);
+}
 
 SArray<SPoint> CanvasController::selectedPointsOf(const SShape *shape) const
 {
@@ -240,6 +247,10 @@ void CanvasController::pointCommand(int id)
         SArray<SPoint> points;
         for (const SPoint &p : selectedPointsOf(shape))
             points.append(transform(p, toLocal));
+        if (shape->type == ShapeMesh) {
+            meshPointCommand(shape, id, points, transform(menuAt, toLocal));
+            continue;
+        }
         switch (id) {
         case CmdSharp:
             for (const SPoint &p : points)

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include <random>
 
 namespace {
 
@@ -29,13 +28,22 @@ void appendLines(QByteArray &text, const SArray<SContour> &lines)
     }
 }
 
-QString randomPrefix()
+// The prefix carries no information, so it is drawn from the text itself
+// (FNV-1a): a mesh saved twice reads the same, which keeps saved files and
+// the undo history's comparisons stable.
+QString prefixFor(const QByteArray &text)
 {
     static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    thread_local std::mt19937 random{std::random_device{}()};
+    quint64 hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= quint8(c);
+        hash *= 1099511628211ull;
+    }
     QString prefix;
-    for (int i = 0; i < 8; ++i)
-        prefix += QLatin1Char(alphabet[random() % (sizeof alphabet - 1)]);
+    for (int i = 0; i < 8; ++i) {
+        prefix += QLatin1Char(alphabet[hash % (sizeof alphabet - 1)]);
+        hash /= sizeof alphabet - 1;
+    }
     return prefix;
 }
 
@@ -71,7 +79,7 @@ QString writeMeshText(const CurveSet &mesh)
     appendLines(text, mesh.rows);
     text += "Mesh:";
     appendLines(text, mesh.columns);
-    return randomPrefix() + QString::fromLatin1(text.toBase64());
+    return prefixFor(text) + QString::fromLatin1(text.toBase64());
 }
 
 CurveSet readMeshText(const QString &text)

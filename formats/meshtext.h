@@ -8,8 +8,8 @@
 // "Mesh:" and every row's "Path:" text, then "Mesh:" and every column's;
 // a path is "Curve:" per segment followed by x, y, z, w, r, g, b, a and the
 // kind of each of its four nodes, each with a "," after it. The text is
-// stored as Base64 behind 8 random characters of [0-9A-Za-z], which carry
-// nothing.
+// stored as Base64 behind 8 characters of [0-9A-Za-z] drawn from the
+// text, which carry nothing.
 
 // Empty for a set without rows or without columns.
 QString writeMeshText(const CurveSet &mesh);

@@ -324,10 +324,12 @@ QString shapeImageElement(const SShape &shape)
                         QString::number(image.height()), image, matrixText(shape.matrix));
 }
 
-QString meshImageElement(const SShape &shape)
+QString meshImageElement(SShape &shape)
 {
     if (shape.type != ShapeMesh)
         return QString();
+    if (shape.meshImage.isNull())
+        shape.renderMesh();
     const QRectF box = shape.outlineBox();
     const double scale = shape.meshScale > 0 ? shape.meshScale : 1;
     return imageElement(QStringLiteral("meshImage%1").arg(shape.shapeNumber), real(box.x() - shape.meshMargin),

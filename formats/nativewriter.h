@@ -31,7 +31,7 @@ void shapeAttributes(const SShape &shape, QXmlStreamWriter &writer);
 // The raster elements of a shape, or empty text where they do not apply.
 QString shadowImageElement(SShape &shape);
 QString shapeImageElement(const SShape &shape);
-QString meshImageElement(const SShape &shape);
+QString meshImageElement(SShape &shape);
 
 // A linear, radial or pattern definition (paint kinds 1, 2, 3) with the
 // given id; gradient stops are sorted first.

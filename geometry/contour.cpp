@@ -2,9 +2,6 @@
 
 #include "geometry/box.h"
 
-namespace {
-
-// The box of the control points holds the whole curve.
 SBox controlBox(const SSegment &s)
 {
     SBox box;
@@ -12,8 +9,6 @@ SBox controlBox(const SSegment &s)
         extend(box, position(n));
     return box;
 }
-
-} // namespace
 
 bool isClosed(const SContour &c)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "geometry/array.h"
+#include "geometry/box.h"
 #include "geometry/segment.h"
 
 // A chain of segments, the end of each meeting the start of the next.
 using SContour = SArray<SSegment>;
+
+// The box of the control points, which holds the whole curve.
+SBox controlBox(const SSegment &s);
 
 // Not empty, and the first start lies within POINT_TOLERANCE of the last end.
 bool isClosed(const SContour &c);

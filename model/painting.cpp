@@ -61,6 +61,8 @@ void SShape::paint(QPainter &painter)
         const QPainterPath shapeOutline = outline();
         const QRectF box = shapeOutline.boundingRect();
         drawShadow(painter, *this, box);
+        if (meshImage.isNull())
+            renderMesh();
         if (!meshImage.isNull()) {
             // Intersected rather than replaced, so clipping to the page holds.
             painter.setClipPath(shapeOutline, Qt::IntersectClip);

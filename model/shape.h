@@ -83,6 +83,8 @@ public:
     QBrush brushForPaint(const SPaint &paint, SMatrix *patternMatrix = nullptr) const;
     void setShadowEnabled(bool enabled);
     void renderShadow();
+    // The mesh raster of a mesh shape (meshimage.cpp); other kinds get none.
+    void renderMesh();
     // Drops both cached rasters; painting renders them again when needed.
     void invalidateCaches();
 

@@ -5,6 +5,7 @@
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "model/imagestore.h"
+#include "pathops/blend.h"
 
 #include <QFontMetrics>
 #include <QPainterPathStroker>

@@ -63,14 +63,6 @@ EvenOddRegion regionOf(const CurveSet &set)
 
 // --- Splitting ------------------------------------------------------------
 
-SBox controlBox(const SSegment &s)
-{
-    SBox box;
-    for (const SPathNode &n : s.p)
-        extend(box, position(n));
-    return box;
-}
-
 // A contour with its segments' control boxes filed by height, for finding
 // the few segments near a point or a box among many.
 struct IndexedContour {

@@ -13,6 +13,7 @@
 #include "formats/nativewriter.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void openGLPaintsTheSamePicture();
     void storedPanelPositionsStayInTheWindow_data();
     void storedPanelPositionsStayInTheWindow();
+    void blendAsksForItsSteps_data();
+    void blendAsksForItsSteps();
 
 private:
     QTemporaryDir dir;
@@ -390,6 +393,60 @@ void TestMainWindow::storedPanelPositionsStayInTheWindow()
     QFETCH(QPoint, stored);
     QFETCH(QPoint, placed);
     QCOMPARE(clampedPanelPosition(stored, QSize(200, 300), QSize(1000, 700)), placed);
+}
+
+void TestMainWindow::blendAsksForItsSteps_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("shapes");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("ok blends with the steps entered") << true << 5 << 3;
+    QTest::newRow("cancel does nothing") << false << 2 << 5;
+}
+
+void TestMainWindow::blendAsksForItsSteps()
+{
+    QFETCH(bool, accept);
+    QFETCH(int, shapes);
+    QFETCH(int, kept);
+    auto window = start();
+    QVERIFY(window);
+    CanvasController *c = window->canvasController();
+    c->newDocument(640, 480);
+    SLayer *layer = c->currentDocument()->currentLayer;
+    layer->addRect(QRectF(50, 50, 80, 60));
+    layer->addEllipse(QRectF(300, 200, 80, 80));
+    c->execute(CmdSelectAll);
+    c->afterPaint();
+    QAction *blend = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->data().toInt() == CmdBlend)
+            blend = action;
+    }
+    QVERIFY(blend && blend->isEnabled());
+
+    QString title, label;
+    int initial = 0, minimum = 0, maximum = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        label = dialog->labelText();
+        initial = dialog->intValue();
+        minimum = dialog->intMinimum();
+        maximum = dialog->intMaximum();
+        dialog->setIntValue(3);
+        accept ? dialog->accept() : dialog->reject();
+    });
+    blend->trigger();
+    QCOMPARE(title, QStringLiteral("Blend steps"));
+    QCOMPARE(label, QStringLiteral("Blend steps:"));
+    QCOMPARE(initial, 5);
+    QCOMPARE(minimum, 1);
+    QCOMPARE(maximum, 100000);
+    QCOMPARE(layer->shapes.count, shapes);
+    QCOMPARE(c->blendStepCount(), kept);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -5,6 +5,7 @@
 #include "geometry/pathconvert.h"
 
 #include <QList>
+#include <QTest>
 
 // A canvas of a fixed size that counts repaint requests.
 class FakeRender : public SRender {
@@ -91,6 +92,24 @@ struct EditingFixture {
     SLayer *layer() const { return doc->currentLayer; }
     QString text() const { return documentText(*doc); }
 };
+
+// Runs the edit and checks that it changed the saved text as exactly one
+// undo step, which undo takes back and redo brings again. Callers return
+// when QTest::currentTestFailed().
+template <typename Edit>
+void verifyOneUndoStep(EditingFixture &f, Edit &&edit)
+{
+    const QString start = f.text();
+    const int steps = f.doc->undoStack->undoCount();
+    edit();
+    const QString after = f.text();
+    QVERIFY(after != start);
+    QCOMPARE(f.doc->undoStack->undoCount(), steps + 1);
+    f.c.execute(CmdUndo);
+    QCOMPARE(f.text(), start);
+    f.c.execute(CmdRedo);
+    QCOMPARE(f.text(), after);
+}
 
 // The box a shape covers on the canvas.
 inline QRectF documentBox(const SShape *shape)
