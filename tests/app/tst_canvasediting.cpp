@@ -2,12 +2,12 @@
 // rectangle, move and rotate it with the frame, undo, delete, and pick
 // from the context menu.
 #include "app/mainwindow.h"
+#include "support/testwindow.h"
 #include "canvas/controller.h"
 #include "canvas/docrender.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -44,19 +44,13 @@ private:
     }
     QColor pixel(const QPoint &p) const { return window->canvas()->grab().toImage().pixelColor(p); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    TestWindow test;
+    std::unique_ptr<MainWindow> &window = test.window;
 };
 
 void TestCanvasEditing::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    window = std::make_unique<MainWindow>();
-    window->quitApplication = [] {};
-    window->resize(900, 700);
-    window->show();
-    window->activateWindow();
+    QVERIFY(test.start(QSize(900, 700)));
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTRY_VERIFY(window->canvasController()->currentDocument());
 }

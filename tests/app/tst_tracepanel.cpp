@@ -2,6 +2,7 @@
 // trace again from a slider, Cancel, OK, and undo the whole trace.
 #include "app/dialogs/tracepara.h"
 #include "app/mainwindow.h"
+#include "support/testwindow.h"
 #include "canvas/controller.h"
 #include "canvas/docrender.h"
 #include "model/imagestore.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -51,19 +51,13 @@ private:
         action->trigger();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    TestWindow test;
+    std::unique_ptr<MainWindow> &window = test.window;
 };
 
 void TestTracePanel::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    window = std::make_unique<MainWindow>();
-    window->quitApplication = [] {};
-    window->resize(900, 700);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(test.start(QSize(900, 700)));
     QTRY_VERIFY(c()->currentDocument());
     QVERIFY(!panel()->isVisible());
 }

@@ -2,6 +2,7 @@
 // on the buttons, segments, rows and menus, real keys in the fields, and
 // drawing on the canvas of a real main window.
 #include "app/mainwindow.h"
+#include "support/testwindow.h"
 #include "app/panels/info.h"
 #include "app/panels/layerpanel.h"
 #include "app/panels/textfont.h"
@@ -23,7 +24,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -134,19 +134,13 @@ private:
     void clickLayerButton(const char *name) { QTest::mouseClick(child<QPushButton>(tool()->layerPanel(), name), Qt::LeftButton); }
     QListWidget *layerList() const { return tool()->layerPanel()->listWidget; }
 
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    TestWindow test;
+    std::unique_ptr<MainWindow> &window = test.window;
 };
 
 void TestToolPanel::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    window = std::make_unique<MainWindow>();
-    window->quitApplication = [] {};
-    window->resize(1000, 760);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(test.start(QSize(1000, 760)));
     QTRY_VERIFY(doc());
     QVERIFY(tool()->isVisible());
     QVERIFY(tool()->layerPanel()->isVisible());
