@@ -99,17 +99,10 @@ void TestBooleanCommands::oneUndoStepEach()
     QFETCH(bool, changes);
     Squares d;
     d.select(selection);
-    const QString start = d.text();
-    const int steps = d.doc->undoStack->undoCount();
-    d.c.execute(command);
-    const QString after = d.text();
-    QCOMPARE(after != start, changes);
-    QCOMPARE(d.doc->undoStack->undoCount(), steps + 1);
-    QVERIFY(d.c.selection().isEmpty());
-    d.c.execute(CmdUndo);
-    QCOMPARE(d.text(), start);
-    d.c.execute(CmdRedo);
-    QCOMPARE(d.text(), after);
+    verifyOneUndoStep(d, [&] {
+        d.c.execute(command);
+        QVERIFY(d.c.selection().isEmpty());
+    }, changes);
 }
 
 void TestBooleanCommands::fewerThanTwoShapesDoNothing()

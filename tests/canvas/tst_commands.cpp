@@ -141,16 +141,7 @@ void TestCommands::everyEditIsOneUndoStep()
     QCOMPARE(d.c.selection().count, selection.size());
     for (int id : before)
         d.c.execute(id);
-    const QString start = d.text();
-    const int steps = d.doc->undoStack->undoCount();
-    d.c.execute(command);
-    const QString after = d.text();
-    QVERIFY(after != start);
-    QCOMPARE(d.doc->undoStack->undoCount(), steps + 1);
-    d.c.execute(CmdUndo);
-    QCOMPARE(d.text(), start);
-    d.c.execute(CmdRedo);
-    QCOMPARE(d.text(), after);
+    verifyOneUndoStep(d, [&] { d.c.execute(command); });
 }
 
 void TestCommands::commandsWithoutTheirSelectionDoNothing()

@@ -93,17 +93,17 @@ struct EditingFixture {
     QString text() const { return documentText(*doc); }
 };
 
-// Runs the edit and checks that it changed the saved text as exactly one
-// undo step, which undo takes back and redo brings again. Callers return
-// when QTest::currentTestFailed().
+// Runs the edit and checks that it recorded exactly one undo step (which
+// changed the saved text, unless `changes` is false), which undo takes back
+// and redo brings again. Callers return when QTest::currentTestFailed().
 template <typename Edit>
-void verifyOneUndoStep(EditingFixture &f, Edit &&edit)
+void verifyOneUndoStep(EditingFixture &f, Edit &&edit, bool changes = true)
 {
     const QString start = f.text();
     const int steps = f.doc->undoStack->undoCount();
     edit();
     const QString after = f.text();
-    QVERIFY(after != start);
+    QCOMPARE(after != start, changes);
     QCOMPARE(f.doc->undoStack->undoCount(), steps + 1);
     f.c.execute(CmdUndo);
     QCOMPARE(f.text(), start);
