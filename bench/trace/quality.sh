@@ -1,9 +1,11 @@
 #!/bin/sh
-# Tracing quality against potrace on SVG artwork that Debian ships.
-# Each artwork is rendered to a PNG on white, traced by lumetra-cli and by
-# potrace (one layer per colour, the colours reduced to at most 8), and both
-# results are rendered back and compared with the PNG.
-#   apt-get install -y potrace tango-icon-theme python3-pil librsvg2-bin
+# Tracing quality against potrace and imagetracerjs on SVG artwork that
+# Debian ships. Each artwork is rendered to a PNG on white, traced by
+# lumetra-cli, by potrace (one layer per colour, the colours reduced to at
+# most 8) and by imagetracerjs (a colour tracer from npm, installed into the
+# build tree, never into the sources), and every result is rendered back and
+# compared with the PNG.
+#   apt-get install -y potrace tango-icon-theme python3-pil librsvg2-bin nodejs npm
 #   bench/trace/quality.sh build/bench/cli/lumetra-cli [SIZE]
 set -eu
 cli=${1:?path to lumetra-cli}
@@ -12,6 +14,12 @@ python=${PYTHON:-/usr/bin/python3} # Debian's, which python3-pil serves
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+npm_dir=$(cd "$(dirname "$cli")/.." && pwd)/tracejs
+mkdir -p "$npm_dir"
+cp "$here/package.json" "$npm_dir/package.json"
+if [ ! -d "$npm_dir/node_modules/imagetracerjs" ]; then
+    (cd "$npm_dir" && npm install --no-audit --no-fund --loglevel=error)
+fi
 
 artworks="
 /usr/share/icons/Tango/scalable/emotes/face-smile.svg
@@ -37,8 +45,9 @@ potrace_layered() { # IN.png OUT.svg
     echo '</svg>' >> "$2"
 }
 
-printf '%-22s %8s %8s %8s %8s | %8s %8s %8s %8s\n' artwork "err" "PSNR" "nodes" "seconds" "err" "PSNR" "nodes" "seconds"
-printf '%-22s %35s | %35s\n' "" "lumetra-cli trace" "potrace (8 colour layers)"
+printf '%-22s %8s %8s %8s %8s | %8s %8s %8s %8s | %8s %8s %8s %8s\n' artwork \
+    "err" "PSNR" "nodes" "seconds" "err" "PSNR" "nodes" "seconds" "err" "PSNR" "nodes" "seconds"
+printf '%-22s %35s | %35s | %35s\n' "" "lumetra-cli trace" "potrace (8 colour layers)" "imagetracerjs"
 for svg in $artworks; do
     [ -f "$svg" ] || continue
     name=$(basename "$svg" .svg)
@@ -54,12 +63,20 @@ for svg in $artworks; do
     theirs_time=$(echo "$(date +%s.%N) - $start" | bc)
     rsvg-convert -w "$size" -h "$size" -b white "$work/potrace.svg" -o "$work/potrace.png"
 
+    start=$(date +%s.%N)
+    NODE_PATH="$npm_dir/node_modules" node "$here/imagetracer.js" "$work/in.png" "$work/js.svg"
+    js_time=$(echo "$(date +%s.%N) - $start" | bc)
+    rsvg-convert -w "$size" -h "$size" -b white "$work/js.svg" -o "$work/js.png"
+
     set -- $("$python" "$here/compare.py" error "$work/in.png" "$work/ours.png")
     ours_err=$1 ours_psnr=$2
     set -- $("$python" "$here/compare.py" error "$work/in.png" "$work/potrace.png")
-    printf '%-22s %8s %8s %8s %8.2f | %8s %8s %8s %8.2f\n' "$name" "$ours_err" "$ours_psnr" \
+    potrace_err=$1 potrace_psnr=$2
+    set -- $("$python" "$here/compare.py" error "$work/in.png" "$work/js.png")
+    printf '%-22s %8s %8s %8s %8.2f | %8s %8s %8s %8.2f | %8s %8s %8s %8.2f\n' "$name" "$ours_err" "$ours_psnr" \
         "$("$python" "$here/compare.py" nodes "$work/ours.svg")" "$ours_time" \
-        "$1" "$2" "$("$python" "$here/compare.py" nodes "$work/potrace.svg")" "$theirs_time"
+        "$potrace_err" "$potrace_psnr" "$("$python" "$here/compare.py" nodes "$work/potrace.svg")" "$theirs_time" \
+        "$1" "$2" "$("$python" "$here/compare.py" nodes "$work/js.svg")" "$js_time"
     if [ -n "${KEEP:-}" ]; then
         mkdir -p "$KEEP"
         cp "$work/in.png" "$KEEP/$name-in.png"
