@@ -111,6 +111,8 @@ public:
     void paintFrame(QPainter &painter, const QRect &widgetRect);
     // Called after every paint: the layer thumbnail and the enabled commands.
     void afterPaint();
+    // Tells the panels which commands can run now.
+    void reportEnabledCommands();
 
     // --- Pointer input (controller_pointer.cpp), positions in widget pixels ---
 

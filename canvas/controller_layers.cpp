@@ -84,7 +84,7 @@ void CanvasController::sortLayers(const QStringList &bottomToTop)
 
 void CanvasController::clipboardChanged()
 {
-    afterPaint();
+    reportEnabledCommands();
 }
 
 void CanvasController::setupDocument(double width, double height, float gridStep)

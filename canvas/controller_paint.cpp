@@ -101,6 +101,11 @@ void CanvasController::paintFrame(QPainter &painter, const QRect &widgetRect)
 void CanvasController::afterPaint()
 {
     panels->refreshLayerThumbnail();
+    reportEnabledCommands();
+}
+
+void CanvasController::reportEnabledCommands()
+{
     const QSet<int> ids = enabledIds();
     QList<int> sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end());

@@ -36,7 +36,8 @@ bool TracePara::startTrace()
     // refused, as a re-trace is.
     if (thread.isRunning() || !controller || !controller->currentDocument())
         return false;
-    hasImage = false;
+    // No image kept: sliders moved after a start without one trace nothing.
+    thread.image = QImage();
     const auto &selection = controller->selection();
     const SShape *image = selection.isEmpty() ? nullptr : selection.first();
     if (!image || image->type != ShapeImage)
@@ -45,13 +46,12 @@ bool TracePara::startTrace()
     controller->beginTrace();
     placement = placementBeside(*image);
     thread.image = ImageStore::instance().image(image->imageId);
-    hasImage = !thread.image.isNull();
-    return launch();
+    return !thread.image.isNull() && launch();
 }
 
 void TracePara::reTrace(int)
 {
-    if (thread.isRunning() || !hasImage)
+    if (thread.isRunning() || thread.image.isNull())
         return;
     launch();
 }

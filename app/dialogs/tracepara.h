@@ -42,5 +42,4 @@ private:
     STraceThread thread;
     int n = 0;
     SMatrix placement;
-    bool hasImage = false;
 };

@@ -39,7 +39,6 @@ void UIInfo::showGeometry(const GeometryInfo &info, int tool)
     std::vector<QSignalBlocker> quiet;
     for (QDoubleSpinBox *field : geometryFields())
         quiet.emplace_back(field);
-    fitTool(tool);
     if (tool == 0) {
         doubleSpinBoxX->setValue(info.x);
         doubleSpinBoxY->setValue(info.y);

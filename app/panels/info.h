@@ -16,7 +16,8 @@ public:
 
     // Shows the selection's geometry for the tool in use, quietly: the
     // select tool shows everything, direct selection only the position of
-    // the selected points in a smaller panel, other tools change nothing.
+    // the selected points, other tools change nothing. The panel's shape
+    // for the tool is set by fitTool when the tool changes.
     void showGeometry(const GeometryInfo &info, int tool);
     // The whole panel for the select tool, the position alone for direct
     // selection; other tools keep what is shown.

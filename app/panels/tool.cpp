@@ -402,7 +402,7 @@ void Tool::strokeChanged(bool on)
 
 void Tool::strokeWidthChanged(double width)
 {
-    controller->setStrokeWidth(float(width));
+    controller->setStrokeWidth(width);
 }
 
 void Tool::strokeStyleChanged(int index)

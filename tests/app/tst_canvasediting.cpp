@@ -2,6 +2,7 @@
 // rectangle, move and rotate it with the frame, undo, delete, and pick
 // from the context menu.
 #include "app/mainwindow.h"
+#include "support/fakecanvas.h"
 #include "support/testwindow.h"
 #include "canvas/controller.h"
 #include "canvas/docrender.h"
@@ -10,15 +11,6 @@
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
-
-namespace {
-
-QRectF documentBox(const SShape *shape)
-{
-    return shape->outline().boundingRect();
-}
-
-} // namespace
 
 class TestCanvasEditing : public QObject {
     Q_OBJECT

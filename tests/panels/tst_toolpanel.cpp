@@ -2,6 +2,7 @@
 // on the buttons, segments, rows and menus, real keys in the fields, and
 // drawing on the canvas of a real main window.
 #include "app/mainwindow.h"
+#include "support/fakecanvas.h"
 #include "support/testwindow.h"
 #include "app/panels/info.h"
 #include "app/panels/layerpanel.h"
@@ -28,11 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-QRectF documentBox(const SShape *shape)
-{
-    return shape->outline().boundingRect();
-}
 
 // The segment buttons of a paint-kind control, in segment order.
 QList<ImageButton *> segments(SegmentedControl *control)
