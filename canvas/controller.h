@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/commands.h"
+#include "canvas/picturecache.h"
 #include "canvas/render.h"
 #include "canvas/selection.h"
 #include "canvas/smartguides.h"
@@ -358,6 +359,7 @@ private:
     std::vector<std::unique_ptr<SDocument>> openDocuments;
     SDocument *current = nullptr;
     PaintOptions options;
+    PictureCache picture; // the document as last painted, repainted where it changes
     bool smartGuidesOn = true;
 
     // Tools and their options.

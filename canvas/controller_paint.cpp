@@ -12,6 +12,7 @@
 
 namespace {
 
+const QColor kSurround(180, 180, 180);
 const QColor kFrameColor(150, 150, 250);
 const QColor kHandleFill(220, 220, 250);
 const QColor kPreviewFill(220, 220, 250, 128);
@@ -67,22 +68,29 @@ void paintMarkers(QPainter &painter, const NodeList &points, const QTransform &t
 
 void CanvasController::paintFrame(QPainter &painter, const QRect &widgetRect)
 {
-    painter.fillRect(widgetRect, QColor(180, 180, 180));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!current)
+    if (!current) {
+        painter.fillRect(widgetRect, kSurround);
         return;
+    }
     const QTransform view = viewTransform();
-    painter.save();
-    painter.setTransform(view);
     options.viewMatrix = viewMatrix(view);
     options.substitutes.clear();
     if (frame.gradientMode != 0) {
         for (const FrameItem &item : frame.items)
             options.substitutes.insert(item.source, item.copy.get());
     }
-    current->paint(painter, options);
-    painter.restore();
+    if (options.wireframe) {
+        // Outlines are cheap; the kept picture holds painted shapes only.
+        painter.fillRect(widgetRect, kSurround);
+        painter.save();
+        painter.setTransform(view);
+        current->paint(painter, options);
+        painter.restore();
+    } else {
+        picture.paint(painter, widgetRect, *current, options, view);
+    }
 
     paintRubberBand(painter);
     if (activeTool == ToolSelect) {

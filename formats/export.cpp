@@ -2,6 +2,8 @@
 
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
+#include "model/bandpainter.h"
+#include "model/paintlist.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,6 +19,10 @@
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("Export", text); }
+
+// zlib's fastest level: a quarter or so larger than the default level 6 on
+// drawings, in a fraction of its time.
+constexpr int kPngCompression = 1;
 
 void paintLayers(QPainter &painter, SDocument &doc)
 {
@@ -42,6 +48,20 @@ SArray<SShape *> bottomFirst(const SArray<SShape *> &shapes)
         return la != lb ? la < lb : a->indexInLayer < b->indexInLayer;
     });
     return sorted;
+}
+
+// The shapes an image shows, bottom first, each prepared for the painting
+// threads.
+std::vector<SShape *> imageShapes(SDocument &doc, const ExportRequest &request)
+{
+    if (request.scope != ExportSelection)
+        return paintedShapes(doc, PaintOptions());
+    std::vector<SShape *> shapes;
+    for (SShape *shape : bottomFirst(request.shapes)) {
+        prepareToPaint(*shape);
+        shapes.push_back(shape);
+    }
+    return shapes;
 }
 
 WriteReport exportPdf(SDocument &doc, const ExportRequest &request)
@@ -88,20 +108,19 @@ WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
     if (image.isNull())
         return {false, tr("an image of %1 x %2 pixels is too large").arg(width).arg(height)};
     image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
+    const QTransform scale = QTransform::fromScale(request.scale, request.scale);
+    const std::vector<PaintEntry> entries = placeShapes(imageShapes(doc, request), scale);
+    const bool page = jpeg || request.scope == ExportCanvas;
+    if (page)
+        preparePage(doc);
+    paintInBands(image, [&](QPainter &painter, const QRect &band) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(request.scale, request.scale);
-        if (jpeg || request.scope == ExportCanvas)
+        painter.setTransform(scale, true);
+        if (page)
             paintBackground(painter, doc);
-        if (request.scope == ExportSelection) {
-            for (SShape *shape : bottomFirst(request.shapes))
-                shape->paint(painter);
-        } else {
-            paintLayers(painter, doc);
-        }
-    }
+        paintEntries(painter, entries, band);
+    });
 
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly))
@@ -109,6 +128,8 @@ WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
     QImageWriter writer(&file, jpeg ? QByteArray("jpg") : format);
     if (jpeg)
         writer.setQuality(95);
+    else if (format == "png")
+        writer.setCompression(kPngCompression);
     if (!writer.write(image))
         return {false, writer.errorString()};
     if (!file.commit())

@@ -85,7 +85,9 @@ void SDocument::setCanvasSize(double w, double h)
     canvas->style.shadowOffsetX = 0;
     canvas->style.shadowOffsetY = 1;
     canvas->style.shadowBlur = 2;
-    canvas->setShadowEnabled(true);
+    // Rendered when first painted: a page of a file only converted or
+    // exported as a drawing never needs it.
+    canvas->style.shadowEnabled = true;
 }
 
 SShape *SDocument::canvasShape() const

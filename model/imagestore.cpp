@@ -53,7 +53,12 @@ ImageStore::Entry &ImageStore::entry(int id)
     return e;
 }
 
-QImage ImageStore::image(int id) { return entry(id).image; }
+QImage ImageStore::image(int id) const
+{
+    // A look-up that never inserts, so painting threads may share it.
+    const auto found = entries.find(id);
+    return found == entries.end() ? QImage() : found->second.image;
+}
 
 QString ImageStore::name(int id) { return entry(id).name; }
 

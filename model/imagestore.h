@@ -7,7 +7,8 @@
 
 // The bitmaps of image shapes and image patterns, shared by every open
 // document; documents refer to them by id. Created on first use, lives for
-// the whole process. GUI thread only.
+// the whole process. GUI thread only, except image(), which painting
+// threads may call while nothing is added.
 class ImageStore {
 public:
     struct Entry {
@@ -27,9 +28,9 @@ public:
     // -1 when the file is not an image.
     int addFile(const QString &path);
 
-    // The entry's image and name. An id the store does not hold gets an
-    // empty entry (null image, empty name) under that id.
-    QImage image(int id);
+    // The entry's image and name. An id the store does not hold has a null
+    // image; name() makes it an empty entry under that id.
+    QImage image(int id) const;
     QString name(int id);
 
 private:

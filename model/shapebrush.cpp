@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -72,7 +73,13 @@ QBrush SShape::brushForPaint(const SPaint &paint, SMatrix *patternMatrix) const
 
 QBrush SShape::fillBrush()
 {
-    return brushForPaint(style.fill, &style.fill.paintMatrix);
+    // Written only when it moved, so painting a prepared shape from several
+    // threads at once only reads it.
+    SMatrix placement = style.fill.paintMatrix;
+    const QBrush brush = brushForPaint(style.fill, &placement);
+    if (std::memcmp(&placement, &style.fill.paintMatrix, sizeof placement) != 0)
+        style.fill.paintMatrix = placement;
+    return brush;
 }
 
 QPen SShape::pen() const

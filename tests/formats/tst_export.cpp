@@ -1,11 +1,15 @@
 // Exporting: sizes, scopes, formats, failures, and pictures that match
 // what another SVG renderer makes of the same native file.
 #include "formats/export.h"
+#include "formats/nativereader.h"
 #include "formats/nativewriter.h"
+#include "support/randomshapes.h"
 #include "support/sampledocument.h"
 
+#include <QDirIterator>
 #include <QPainter>
 #include <QProcess>
+#include <QThreadPool>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +59,32 @@ double differingShare(const QImage &a, const QImage &b, int tolerance)
     return double(differing) / (x.width() * x.height());
 }
 
+// The document as one painter paints it. Qt's raster engine rounds a few
+// pixels differently by a level when a clip is set, and when it spreads a
+// large fill over its thread pool (which it does not from a pool thread),
+// so the painter works as the bands' do: clipped, to the whole image, on
+// a pool thread.
+QImage paintedWhole(SDocument &doc, const QSize &size, float scale, bool page)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QThreadPool::globalInstance()->start([&] {
+        QPainter painter(&image);
+        painter.setClipRect(image.rect());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        if (page)
+            doc.backgroundLayer->paint(painter, PaintOptions());
+        for (SLayer *layer : doc.layers) {
+            if (layer->visible)
+                layer->paint(painter, PaintOptions());
+        }
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
 class TestExport : public QObject {
@@ -70,6 +100,8 @@ private Q_SLOTS:
     void copyTextOfShapes();
     void matchesAnotherRenderer_data();
     void matchesAnotherRenderer();
+    void bandsMakeTheSinglePainterPicture_data();
+    void bandsMakeTheSinglePainterPicture();
 
 private:
     QTemporaryDir dir;
@@ -292,6 +324,48 @@ void TestExport::matchesAnotherRenderer()
     // Antialiasing differs along edges; everything else must agree.
     const double share = differingShare(a, b, 48);
     QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
+}
+
+void TestExport::bandsMakeTheSinglePainterPicture_data()
+{
+    QTest::addColumn<QString>("file"); // empty: seeded random shapes
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<int>("scope");
+    QTest::newRow("random shapes") << QString() << 1.0f << int(ExportAll);
+    QTest::newRow("random shapes, page shown, scale 1.37") << QString() << 1.37f << int(ExportCanvas);
+    QTest::newRow("sample document, page shown") << QStringLiteral("sample") << 1.0f << int(ExportCanvas);
+    // Every 2000th drawing of the clip art collection, in name order.
+    QStringList clipArt;
+    for (QDirIterator it(QStringLiteral("/usr/share/openclipart/svg"), {QStringLiteral("*.svg")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        clipArt.append(it.next());
+    clipArt.sort();
+    for (int i = 0; i < clipArt.size(); i += 2000)
+        QTest::newRow(qPrintable(QFileInfo(clipArt[i]).fileName())) << clipArt[i] << 2.0f << int(ExportAll);
+}
+
+void TestExport::bandsMakeTheSinglePainterPicture()
+{
+    // Bands painted on worker threads must leave no seam and no pixel
+    // that differs from a single paint, whatever crosses their edges.
+    QFETCH(QString, file);
+    QFETCH(float, scale);
+    QFETCH(int, scope);
+    SDocument doc;
+    if (file.isEmpty()) {
+        doc.setCanvasSize(1500, 1100);
+        QRandomGenerator random(16);
+        addRandomShapes(doc, random, 400);
+    } else if (file == QLatin1String("sample")) {
+        buildSampleDocument(doc);
+    } else {
+        QVERIFY(readDocument(doc, file).ok());
+    }
+    const QImage bands = exported(doc, dir.filePath(QStringLiteral("bands.png")), scope, scale);
+    QVERIFY(!bands.isNull());
+    const QImage whole = paintedWhole(doc, bands.size(), scale, scope == ExportCanvas);
+    QCOMPARE(bands.convertToFormat(QImage::Format_ARGB32), whole);
 }
 
 QTEST_MAIN(TestExport)

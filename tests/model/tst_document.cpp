@@ -299,7 +299,12 @@ void TestDocument::canvasShapeAndGrid()
     QVERIFY(canvas->style.shadowEnabled);
     QCOMPARE(canvas->style.shadowOffsetY, 1.0f);
     QCOMPARE(canvas->style.shadowBlur, 2.0f);
-    QVERIFY(!canvas->shadowImage.isNull());
+    QImage page(8, 8, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter pagePainter(&page);
+        doc.paint(pagePainter, PaintOptions());
+    }
+    QVERIFY(!canvas->shadowImage.isNull()); // made by the first paint
 
     // Grid lines every 20 units, the fifth ones wider; none at the edges.
     doc.showGrid = true;
