@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 #include "canvas/docrender.h"
 
+#include <QIcon>
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -10,6 +12,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("halvardstudio.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Lumetra"));
     AwesomeApplication app(argc, argv);
+    // Desktops match the window to its launcher entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMETRA_APP_ID));
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(LUMETRA_APP_ID), QIcon(QStringLiteral(":/lumetra.svg"))));
     app.setStyleSheet(QStringLiteral(
         "QLabel{ font: 12px \"Segoe UI\", \"Arial\"; }                        "
         "QPushButton{ font: 12px \"Segoe UI\", \"Arial\";}                        "

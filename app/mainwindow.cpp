@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -50,8 +51,8 @@ MainWindow::MainWindow(QWidget *parent)
     theWindow = this;
     setupUi(this);
     setWindowTitle(QCoreApplication::applicationName());
-    actionQuit->setVisible(false);
-    actionQuit->setEnabled(false);
+    // Ctrl+= is what the key labelled "+" gives without Shift on most layouts.
+    actionZoom_In->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     actionShow_Hide_Code_Panel->setVisible(false);
     actionShow_Hide_Code_Panel->setEnabled(false);
     setAcceptDrops(true);
@@ -84,6 +85,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     createActions();
     createMenus();
+    createStatusBar();
     exportDialog = new ExportOption(this);
     exportDialog->setController(controller.get());
     setupDialog = new DocumentSetup(this);
@@ -113,6 +115,9 @@ void MainWindow::createActions()
     connect(actionExport, SIGNAL(triggered()), this, SLOT(exportImage()));
     connect(actionQuit, SIGNAL(triggered()), this, SLOT(toQuit()));
     connect(actionActual_Size, SIGNAL(triggered()), this, SLOT(actualSize()));
+    connect(actionZoom_In, &QAction::triggered, this, [this] { controller->zoomStep(true); });
+    connect(actionZoom_Out, &QAction::triggered, this, [this] { controller->zoomStep(false); });
+    connect(actionFit_Page, &QAction::triggered, this, [this] { controller->fitPage(); });
     connect(actionSmart_Guides, SIGNAL(triggered(bool)), this, SLOT(smartGuides(bool)));
     connect(actionClip_to_Canvas, SIGNAL(toggled(bool)), this, SLOT(clipToCanvas(bool)));
     connect(actionWire_Frame, SIGNAL(triggered(bool)), this, SLOT(wireFrame(bool)));
@@ -121,6 +126,16 @@ void MainWindow::createActions()
     connect(actionShow_Hide_Layer_Panel, SIGNAL(triggered()), this, SLOT(toogleLayerDlg()));
     connect(actionShow_Hide_Code_Panel, SIGNAL(triggered()), this, SLOT(toogleCodeDlg()));
     connect(actionAbout, SIGNAL(triggered()), this, SLOT(showAbout()));
+    // Single keys choose tools; a focused text field still takes them as text.
+    for (int id = 0; id < kToolCount; ++id) {
+        const QString key = toolKey(ToolId(id));
+        if (key.isEmpty())
+            continue;
+        auto *choose = new QAction(toolName(ToolId(id)), this);
+        choose->setShortcut(QKeySequence(key));
+        connect(choose, &QAction::triggered, this, [this, id] { controller->setTool(id); });
+        addAction(choose);
+    }
     actionSmart_Guides->setChecked(true);
 }
 
@@ -143,7 +158,7 @@ void MainWindow::buildCommandMenu(QMenu *menu, const QString &name)
     auto addCommand = [this](QMenu *into, const MenuItem &item) {
         auto *action = new QAction(item.text, this);
         action->setData(item.id);
-        action->setShortcut(QKeySequence(item.shortcut));
+        action->setShortcuts(QKeySequence::listFromString(item.shortcut));
         connect(action, SIGNAL(triggered()), this, SLOT(command()));
         into->addAction(action);
         commandActions.insert(item.id, action);
@@ -163,6 +178,27 @@ void MainWindow::buildCommandMenu(QMenu *menu, const QString &name)
             addCommand(menu, item);
         }
     }
+}
+
+void MainWindow::createStatusBar()
+{
+    pointerLabel = new QLabel(this);
+    zoomLabel = new QLabel(this);
+    selectionLabel = new QLabel(this);
+    for (QLabel *label : {pointerLabel, zoomLabel, selectionLabel})
+        statusbar->addPermanentWidget(label);
+    connect(canvasWidget, &SDocRender::pointerMoved, this, [this](const QPointF &p) {
+        pointerLabel->setText(tr("X: %1  Y: %2").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1));
+    });
+    connect(canvasWidget, &SDocRender::framePainted, this, &MainWindow::showViewStatus);
+}
+
+void MainWindow::showViewStatus()
+{
+    const SDocument *doc = controller->currentDocument();
+    zoomLabel->setText(doc ? tr("%1 %").arg(qRound(doc->zoom * 100)) : QString());
+    const int selected = controller->selection().count;
+    selectionLabel->setText(selected > 0 ? tr("%n selected", nullptr, selected) : QString());
 }
 
 void MainWindow::setEnabledCommands(const QList<int> &ids)
@@ -591,9 +627,29 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         runCommand(CmdNudgeDown);
         break;
+    case Qt::Key_Space:
+        // Held, it turns a left drag on the canvas into a pan.
+        if (!event->isAutoRepeat())
+            controller->setSpaceHeld(true);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Ends a pen path and keeps what was drawn, as Escape does.
+        if (controller->tool() == ToolPen)
+            runCommand(CmdPenDone);
+        else
+            QMainWindow::keyPressEvent(event);
+        break;
     default:
         QMainWindow::keyPressEvent(event);
     }
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        controller->setSpaceHeld(false);
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -17,6 +17,7 @@ class DocumentSetup;
 class ExportOption;
 class MeshPara;
 class TracePara;
+class QLabel;
 class QMessageBox;
 class SDocRender;
 class Tool;
@@ -100,6 +101,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -108,6 +110,9 @@ protected:
 
 private:
     void createActions();
+    void createStatusBar();
+    // The zoom and the selection count, after every frame.
+    void showViewStatus();
     void createMenus();
     void buildCommandMenu(QMenu *menu, const QString &name);
     void applySettings();
@@ -136,4 +141,7 @@ private:
     QMessageBox *quitBox = nullptr;
     QStringList recentFiles;
     QMap<int, QAction *> commandActions;
+    QLabel *pointerLabel = nullptr;
+    QLabel *zoomLabel = nullptr;
+    QLabel *selectionLabel = nullptr;
 };

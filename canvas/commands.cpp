@@ -42,7 +42,7 @@ const ActionRow actions[] = {
     {CmdLiveTrace, "Live Trace", ""},
     {CmdCopyEdgePath, "Copy Edge Path", ""},
     {CmdUndo, "Undo", "Ctrl+Z"},
-    {CmdRedo, "Redo", "Ctrl+Shift+Z"},
+    {CmdRedo, "Redo", "Ctrl+Shift+Z; Ctrl+Y"},
     {CmdCut, "Cut", "Ctrl+X"},
     {CmdCopy, "Copy", "Ctrl+C"},
     {CmdPaste, "Paste", "Ctrl+V"},
@@ -66,6 +66,8 @@ const ActionRow actions[] = {
     {CmdMirrorTop, "Top", ""},
     {CmdMirrorBottom, "Bottom", ""},
     {CmdBringToFront, "Bring to Front", ""},
+    {CmdBringForward, "Bring Forward", "Ctrl+]"},
+    {CmdSendBackward, "Send Backward", "Ctrl+["},
     {CmdSendToBack, "Send to Back", ""},
     {CmdAlignLeft, "Left", ""},
     {CmdAlignCenter, "Center", ""},
@@ -78,8 +80,8 @@ const ActionRow actions[] = {
     {CmdLock, "Lock", ""},
     {CmdUnlock, "Unlock", ""},
     {CmdUnlockAll, "Unlock All", ""},
-    {CmdGroup, "Group", ""},
-    {CmdUngroup, "UnGroup", ""},
+    {CmdGroup, "Group", "Ctrl+G"},
+    {CmdUngroup, "UnGroup", "Ctrl+Shift+G"},
     {CmdNewLayer, "New Layer", ""},
     {CmdDuplicateLayer, "Duplicate Layer", ""},
     {CmdMergeLayerDown, "Merge Layer Down", ""},
@@ -149,7 +151,7 @@ QList<MenuItem> menuItems(const QString &menu)
         return list;
     }
     if (menu == QLatin1String("arrange")) {
-        QList<MenuItem> list = items({CmdBringToFront, CmdSendToBack, sep});
+        QList<MenuItem> list = items({CmdBringToFront, CmdBringForward, CmdSendBackward, CmdSendToBack, sep});
         list.append(submenu("Align", {CmdAlignLeft, CmdAlignCenter, CmdAlignRight, sep, CmdAlignTop, CmdAlignMiddle,
                                       CmdAlignBottom}));
         list += items({sep, CmdLock, CmdUnlock, CmdUnlockAll, sep, CmdGroup, CmdUngroup, sep, CmdNewLayer,

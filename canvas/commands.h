@@ -91,10 +91,14 @@ enum Command {
     CmdNudgeRight = 84,
     CmdNudgeUp = 85,
     CmdNudgeDown = 86,
+    CmdBringForward = 87,
+    CmdSendBackward = 88,
 };
 
-// One entry of a menu list: a command with its text and shortcut text, a
-// separator (id 0), or a submenu (sub-items, titled with the text).
+// One entry of a menu list: a command with its text and shortcut text (one
+// or more key sequences, "; " between them, as QKeySequence::listFromString
+// reads them), a separator (id 0), or a submenu (sub-items, titled with the
+// text).
 struct MenuItem {
     int id = CmdSeparator;
     QString text;

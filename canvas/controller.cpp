@@ -6,6 +6,7 @@
 #include "model/imagestore.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -134,8 +135,9 @@ bool CanvasController::placeImageFile(const QString &path)
     const int id = ImageStore::instance().addFile(path);
     if (id < 0)
         return false;
+    // The image may grow the page, which undo gives back too.
     if (current)
-        current->undoStack->record({current->currentLayer});
+        record(RecordDocument);
     placeImage(id);
     return true;
 }
@@ -184,6 +186,22 @@ void CanvasController::actualSize(const QSize &widgetSize)
     if (!current)
         return;
     current->centreView(widgetSize);
+    redraw();
+}
+
+void CanvasController::zoomStep(bool in)
+{
+    if (!current || !renderer)
+        return;
+    current->zoomBy(QRectF(renderer->widgetRect()).center(), in ? std::numbers::sqrt2_v<float> : 1 / std::numbers::sqrt2_v<float>);
+    redraw();
+}
+
+void CanvasController::fitPage()
+{
+    if (!current || !renderer)
+        return;
+    current->fitView(renderer->widgetRect().size());
     redraw();
 }
 

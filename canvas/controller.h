@@ -5,6 +5,7 @@
 #include "canvas/render.h"
 #include "canvas/selection.h"
 #include "canvas/smartguides.h"
+#include "canvas/tools.h"
 #include "canvas/transformframe.h"
 #include "canvas/uitool.h"
 #include "formats/filestatus.h"
@@ -21,21 +22,6 @@
 
 class QPainter;
 class Tracer;
-
-// The tools, numbered as the tool panel's buttons are.
-enum ToolId {
-    ToolSelect = 0,
-    ToolDirectSelect = 1,
-    ToolPen = 2,
-    ToolPencil = 3,
-    ToolRect = 4,
-    ToolRoundedRect = 5,
-    ToolEllipse = 6,
-    ToolPolygon = 7,
-    ToolLine = 8,
-    ToolStar = 9,
-    ToolText = 10,
-};
 
 // What a left-button drag is doing.
 enum DragMode {
@@ -100,6 +86,10 @@ public:
     void zoomAt(const QPointF &point, float delta);
     void panBy(double dx, double dy);
     void actualSize(const QSize &widgetSize);
+    // View → Zoom In / Zoom Out: a step of √2 about the canvas centre.
+    void zoomStep(bool in);
+    // View → Fit Page.
+    void fitPage();
     void setWireframe(bool on);
     void setClipToCanvas(bool on);
     void setSmartGuides(bool on);
@@ -128,11 +118,18 @@ public:
     // True when the release should open the context menu (no drag).
     bool rightRelease(const QPointF &pos);
     void wheel(const QPointF &pos, int delta);
+    // A drag that pans the view: the middle button, or the left button
+    // while the space bar is held.
+    void beginPan(const QPointF &pos);
+    void endPan();
+    void setSpaceHeld(bool held) { spaceHeld = held; }
 
     // --- Tools (controller_tools.cpp) ---
 
     void setTool(int id);
     int tool() const { return activeTool; }
+    // The cursor the active tool shows over the canvas.
+    int toolCursor() const;
 
     // --- Commands (controller_commands.cpp and the files it dispatches to) ---
 
@@ -235,6 +232,9 @@ private:
     void selectRelease(const QPointF &pos);
     void hoverCursor(const QPointF &pos);
     void clearSelection();
+    // Selects the shape and, with the select tool's view of groups, every
+    // member of its group.
+    void selectWithGroup(SShape *shape);
     void selectShapes(const SArray<SShape *> &shapes);
     void rebuildFrame(bool axisAligned = false);
     void refreshPanels();
@@ -308,6 +308,8 @@ private:
     void align(int id);
     void mirror(int id);
     void resetTransformFrame();
+    // The work of Reset Transform Frame, without its undo step.
+    void resetSelectedFrames();
     void joinPaths();
     void makeCompoundPath();
     void separateCompoundPath();
@@ -321,6 +323,8 @@ private:
 
     // controller_outline.cpp
     void outlineStroke();
+    // A copy of the shape with its fill and no stroke, just below it.
+    void keepFillBelow(SShape *shape);
 
     // controller_boolean.cpp
     // Union, Subtract, Intersect or Divide on the selection.
@@ -375,11 +379,13 @@ private:
     bool leftDragged = false;
     bool rightDown = false;
     bool rightDragged = false;
+    bool panning = false;
+    bool spaceHeld = false;
     bool contextMenuOpen = false;
     bool menuClick = false; // the click a context menu simulates: picks strokes too
     QPointF pressPoint;
     QPointF currentPoint;
-    QPointF rightLast;
+    QPointF rightLast; // also the last point of a middle or space pan
     QPointF menuPoint; // where the right button went down
     QRectF rubberBand{0, 0, -1, -1};
     QRectF rubberBandDocument{0, 0, -1, -1};

@@ -36,10 +36,11 @@ bool overlap(const NodeList &a, const NodeList &b)
     return toPainterPath(a).intersects(toPainterPath(b));
 }
 
-void addResult(SLayer *layer, const NodeList &nodes, const SStyle &style)
+SShape *addResult(SLayer *layer, const NodeList &nodes, const SStyle &style)
 {
     SShape *shape = layer->addPath(toPainterPath(nodes));
     shape->style = style;
+    return shape;
 }
 
 // Union and Subtract fold every later shape into the first one's outline.
@@ -66,8 +67,10 @@ void CanvasController::booleanCommand(int id)
 {
     if (selected.count() < 2)
         return;
-    const SArray<SShape *> &shapes = selected.shapes();
+    const SArray<SShape *> shapes = selected.shapes();
     record(id == CmdIntersect ? RecordShapes : RecordLayers);
+    // What the command made stays selected, to be moved or styled next.
+    SArray<SShape *> results;
     switch (id) {
     case CmdUnion:
     case CmdSubtract: {
@@ -75,7 +78,7 @@ void CanvasController::booleanCommand(int id)
                                                : foldedOutline(shapes, BooleanSubtract, 0.005f);
         for (SShape *shape : shapes)
             shape->layer->remove(shape);
-        addResult(current->currentLayer, result, currentStyle);
+        results.append(addResult(current->currentLayer, result, currentStyle));
         break;
     }
     case CmdIntersect:
@@ -87,6 +90,7 @@ void CanvasController::booleanCommand(int id)
                     replaceGeometry(shapes[j], booleanPaths(outline, other, BooleanIntersect));
             }
         }
+        results = shapes;
         break;
     case CmdDivide:
         for (int i = 0; i < shapes.count; ++i) {
@@ -96,13 +100,14 @@ void CanvasController::booleanCommand(int id)
                     continue;
                 for (auto [first, second, op] : {std::tuple(a, b, BooleanSubtract), std::tuple(b, a, BooleanSubtract),
                                                  std::tuple(a, b, BooleanIntersect)})
-                    addResult(current->currentLayer, booleanPaths(documentNodes(first), documentNodes(second), op),
-                              currentStyle);
+                    results.append(addResult(current->currentLayer,
+                                             booleanPaths(documentNodes(first), documentNodes(second), op),
+                                             currentStyle));
                 a->layer->remove(a);
                 b->layer->remove(b);
             }
         }
         break;
     }
-    clearSelection();
+    selectShapes(results);
 }

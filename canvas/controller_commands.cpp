@@ -85,7 +85,13 @@ void CanvasController::execute(int id)
         break;
     case CmdPasteStyle: pasteStyle(); break;
     case CmdSelectAll: selectAll(); break;
-    case CmdSelectNone: selectNone(); break;
+    case CmdSelectNone:
+        // Escape while drawing with the pen ends the path and keeps it.
+        if (activeTool == ToolPen && !penNodes.isEmpty())
+            penFinish(CmdPenDone);
+        else
+            selectNone();
+        break;
     case CmdAddColorItem:
     case CmdDeleteColorItem:
     case CmdEditStrokeGradient:
@@ -131,6 +137,8 @@ void CanvasController::execute(int id)
     case CmdMirrorTop:
     case CmdMirrorBottom: mirror(id); break;
     case CmdBringToFront:
+    case CmdBringForward:
+    case CmdSendBackward:
     case CmdSendToBack: reorder(id); break;
     case CmdAlignLeft:
     case CmdAlignCenter:
@@ -184,7 +192,7 @@ QSet<int> CanvasController::enabledIds() const
     if (n >= 1) {
         for (int id : {CmdCut, CmdCopy, CmdDelete, CmdCopyStyle, CmdPasteStyle, CmdResetTransformFrame,
                        CmdOutlineStroke, CmdMirrorLeft, CmdMirrorRight, CmdMirrorTop, CmdMirrorBottom,
-                       CmdBringToFront, CmdSendToBack, CmdLock})
+                       CmdBringToFront, CmdBringForward, CmdSendBackward, CmdSendToBack, CmdLock})
             ids.insert(id);
         if (anyOf(shapes, isPath))
             ids.insert(CmdConvertToMesh);

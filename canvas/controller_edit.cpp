@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 
 SPoint origin(const SShape *shape)
@@ -73,7 +75,8 @@ void CanvasController::paste(bool inPlace)
 {
     const QImage image = inPlace ? QImage() : panels->clipboardImage();
     if (!image.isNull()) {
-        record(RecordLayers | RecordShapes);
+        // A placed image may grow the page, which undo gives back too.
+        record(selected.isEmpty() ? RecordDocument : RecordLayers | RecordShapes);
         const int id = ImageStore::instance().add(image);
         if (selected.isEmpty()) {
             placeImage(id);
@@ -227,6 +230,11 @@ void CanvasController::resetTransformFrame()
     if (selected.isEmpty())
         return;
     record(RecordShapes);
+    resetSelectedFrames();
+}
+
+void CanvasController::resetSelectedFrames()
+{
     for (SShape *shape : selected.shapes()) {
         // A text and an image are drawn from their frame, which must stay.
         if (shape->type == ShapeText || shape->type == ShapeImage)
@@ -347,6 +355,22 @@ void CanvasController::reorder(int id)
     if (selected.isEmpty())
         return;
     record(RecordLayers);
+    if (id == CmdBringForward || id == CmdSendBackward) {
+        // One step past the neighbour that is not selected, nearest the
+        // destination first, so selected neighbours keep their order.
+        const bool up = id == CmdBringForward;
+        SArray<SShape *> order = selected.shapes();
+        std::sort(order.begin(), order.end(), [up](const SShape *a, const SShape *b) {
+            return up ? a->indexInLayer > b->indexInLayer : a->indexInLayer < b->indexInLayer;
+        });
+        for (SShape *shape : order) {
+            SLayer *layer = shape->layer;
+            const int next = shape->indexInLayer + (up ? 1 : -1);
+            if (next >= 0 && next < layer->shapes.count && !selected.contains(layer->shapes[next]))
+                layer->swap(shape->indexInLayer, next);
+        }
+        return;
+    }
     for (SShape *shape : selected.shapes()) {
         if (id == CmdBringToFront)
             shape->layer->bringToFront(shape);

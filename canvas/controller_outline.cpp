@@ -33,18 +33,30 @@ void CanvasController::outlineStroke()
 {
     if (selected.isEmpty())
         return;
-    // Reset Transform Frame records the command's one undo step: it saves
-    // every selected shape before either step changes it. Its points then
-    // carry the shape's scale, so the stroke width applies at the size shown.
-    resetTransformFrame();
+    record(RecordShapes | RecordLayers);
+    // The points take on the frame first, so the stroke width applies at
+    // the size shown.
+    resetSelectedFrames();
     for (SShape *shape : selected.shapes()) {
         // Without a stroke there is nothing to outline, and a text's stroke
         // follows its glyphs, not the frame its nodes hold: outlining either
         // would only lose the shape.
         if (!shape->style.stroke.enabled || shape->type == ShapeText)
             continue;
+        if (shape->type == ShapePath && shape->style.fill.enabled)
+            keepFillBelow(shape);
         replaceByStrokeOutline(shape);
         currentStyle = shape->style;
     }
     rebuildFrame();
+}
+
+void CanvasController::keepFillBelow(SShape *shape)
+{
+    SShape *fill = current->adopt(std::unique_ptr<SShape>(shape->clone()));
+    fill->style.stroke.enabled = false;
+    fill->invalidateCaches();
+    if (fill->group)
+        fill->group->members.append(fill);
+    shape->layer->insert(shape->indexInLayer, fill);
 }

@@ -10,6 +10,17 @@ namespace {
 // Closer than this to the first point, a click closes the path.
 constexpr float kCloseDistance = 8;
 
+// The segment of the three nodes after `start` does not leave its start.
+bool isPointSegment(const NodeList &nodes, int start)
+{
+    const SPoint from = position(nodes[start]);
+    for (int i = start + 1; i <= start + 3; ++i) {
+        if (!isNear(position(nodes[i]), from))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CanvasController::penPress(const QPointF &pos)
@@ -72,6 +83,12 @@ void CanvasController::penFinish(int id)
         if (id == CmdPenDone) {
             for (int i = 0; i < 3; ++i)
                 nodes.removeAt(nodes.count - 1); // the rubber segment
+            // A double click presses twice on one spot: the second anchor
+            // adds a segment of no length, which is not part of the path.
+            while (nodes.count >= 4 && isPointSegment(nodes, nodes.count - 4)) {
+                for (int i = 0; i < 3; ++i)
+                    nodes.removeAt(nodes.count - 1);
+            }
         } else {
             const SPoint first = position(nodes.first());
             if (id == CmdPenCloseSmoothly)

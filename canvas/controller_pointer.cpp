@@ -24,6 +24,10 @@ void CanvasController::leftPress(const QPointF &pos)
 {
     if (!current)
         return;
+    if (spaceHeld) {
+        beginPan(pos);
+        return;
+    }
     leftDown = true;
     leftDragged = false;
     pressPoint = currentPoint = pos;
@@ -47,7 +51,7 @@ void CanvasController::move(const QPointF &pos)
     if (!current)
         return;
     currentPoint = pos;
-    if (rightDown) {
+    if (rightDown || panning) {
         const QPointF delta = pos - rightLast;
         rightLast = pos;
         if (!delta.isNull()) {
@@ -85,6 +89,10 @@ void CanvasController::move(const QPointF &pos)
 
 void CanvasController::leftRelease(const QPointF &pos, bool fromMenu)
 {
+    if (panning) {
+        endPan();
+        return;
+    }
     if (!current || !leftDown)
         return;
     currentPoint = pos;
@@ -103,8 +111,14 @@ void CanvasController::leftRelease(const QPointF &pos, bool fromMenu)
 
 void CanvasController::leftDoubleClick(const QPointF &pos)
 {
-    if (!current || activeTool == ToolPen)
+    if (!current)
         return;
+    if (activeTool == ToolPen) {
+        // The first click of the double click placed the last anchor.
+        penFinish(CmdPenDone);
+        redraw();
+        return;
+    }
     if (activeTool != ToolSelect && activeTool != ToolDirectSelect) {
         setTool(ToolSelect);
         leftPress(pos);
@@ -142,6 +156,23 @@ bool CanvasController::rightRelease(const QPointF &)
         return false;
     rightDown = false;
     return !rightDragged;
+}
+
+void CanvasController::beginPan(const QPointF &pos)
+{
+    if (!current)
+        return;
+    panning = true;
+    rightLast = currentPoint = pos;
+    if (renderer)
+        renderer->setCursorShape(Qt::ClosedHandCursor);
+}
+
+void CanvasController::endPan()
+{
+    panning = false;
+    if (renderer)
+        renderer->setCursorShape(toolCursor());
 }
 
 void CanvasController::wheel(const QPointF &pos, int delta)

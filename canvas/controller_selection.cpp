@@ -23,7 +23,7 @@ void CanvasController::selectPress(const QPointF &pos)
     } else {
         if (!selected.contains(pressedShape) && !extendsSelection())
             clearSelection();
-        selected.add(pressedShape);
+        selectWithGroup(pressedShape);
         dragMode = DragShape;
         rebuildFrame();
         // The clicked shape moves even where it reaches past its frame.
@@ -37,8 +37,10 @@ void CanvasController::selectMove(const QPointF &pos)
 {
     if (dragMode == DragNone && frame.hitPart == PartNothing) {
         updateRubberBand(pos);
-        SArray<SShape *> found = current->shapesInRect(rubberBandDocument);
-        selectShapes(found);
+        selected.clear();
+        for (SShape *shape : current->shapesInRect(rubberBandDocument))
+            selectWithGroup(shape);
+        rebuildFrame();
         return;
     }
     const SPoint press = toDocument(pressPoint);
@@ -124,6 +126,30 @@ void CanvasController::clearSelection()
     selected.clear();
     pointSelection.clear();
     frame.reset();
+}
+
+namespace {
+
+// Still on its layer, not taken out by a command (the document keeps such
+// shapes for undo, and their group still lists them).
+bool isOnLayer(const SShape *shape)
+{
+    const SLayer *layer = shape->layer;
+    return layer && shape->indexInLayer >= 0 && shape->indexInLayer < layer->shapes.count
+        && layer->shapes[shape->indexInLayer] == shape;
+}
+
+} // namespace
+
+void CanvasController::selectWithGroup(SShape *shape)
+{
+    selected.add(shape);
+    if (!shape->group)
+        return;
+    for (SShape *member : shape->group->members) {
+        if (member->group == shape->group && isOnLayer(member))
+            selected.add(member);
+    }
 }
 
 void CanvasController::selectShapes(const SArray<SShape *> &shapes)

@@ -22,9 +22,12 @@ QPointF wholePixel(const QPointF &p)
 
 void CanvasController::setTool(int id)
 {
+    // A path being drawn with the pen is kept as far as it was drawn.
+    if (activeTool == ToolPen)
+        penFinish(CmdPenDone);
     activeTool = id;
     if (renderer)
-        renderer->setCursorShape(id >= ToolRect && id <= ToolLine ? Qt::CrossCursor : Qt::ArrowCursor);
+        renderer->setCursorShape(toolCursor());
     if (id != ToolSelect && id != ToolDirectSelect)
         clearSelection();
     if (id == ToolSelect) {
@@ -40,6 +43,11 @@ void CanvasController::setTool(int id)
     panels->toolChanged(id);
     refreshPanels();
     redraw();
+}
+
+int CanvasController::toolCursor() const
+{
+    return activeTool >= ToolRect && activeTool <= ToolLine ? Qt::CrossCursor : Qt::ArrowCursor;
 }
 
 void CanvasController::updateRubberBand(const QPointF &pos)

@@ -1,6 +1,7 @@
 #include "canvas/docglrender.h"
 
 #include "canvas/controller.h"
+#include "canvas/docrender.h"
 
 #include <QPainter>
 
@@ -33,6 +34,8 @@ void SDocGLRender::paintGL()
     controller->paintFrame(painter, widgetRect());
     painter.end();
     controller->afterPaint();
+    if (auto *canvas = qobject_cast<SDocRender *>(parentWidget()))
+        Q_EMIT canvas->framePainted();
 }
 
 SPathGLRender *SPathGLRender::instance()

@@ -19,8 +19,7 @@ QAction *commandAction(QMenu *menu, const MenuItem &item)
 {
     QAction *action = menu->addAction(item.text);
     action->setData(item.id);
-    if (!item.shortcut.isEmpty())
-        action->setShortcut(QKeySequence(item.shortcut));
+    action->setShortcuts(QKeySequence::listFromString(item.shortcut));
     return action;
 }
 
@@ -88,6 +87,7 @@ void SDocRender::paintEvent(QPaintEvent *)
     }
     controller->afterPaint();
     QPainter(this).drawImage(0, 0, backing);
+    Q_EMIT framePainted();
 }
 
 void SDocRender::resizeEvent(QResizeEvent *)
@@ -114,6 +114,8 @@ void SDocRender::mousePressEvent(QMouseEvent *event)
         controller->leftPress(event->position());
     else if (event->button() == Qt::RightButton)
         controller->rightPress(event->position());
+    else if (event->button() == Qt::MiddleButton)
+        controller->beginPan(event->position());
 }
 
 void SDocRender::mouseReleaseEvent(QMouseEvent *event)
@@ -121,7 +123,9 @@ void SDocRender::mouseReleaseEvent(QMouseEvent *event)
     if (!controller)
         return;
     controller->setModifiers(event->modifiers());
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::MiddleButton) {
+        controller->endPan();
+    } else if (event->button() == Qt::LeftButton) {
         controller->leftRelease(event->position());
     } else if (event->button() == Qt::RightButton) {
         if (controller->rightRelease(event->position()))
@@ -142,6 +146,8 @@ void SDocRender::mouseMoveEvent(QMouseEvent *event)
     if (controller) {
         controller->setModifiers(event->modifiers());
         controller->move(event->position());
+        if (controller->currentDocument())
+            Q_EMIT pointerMoved(controller->viewTransform().inverted().map(event->position()));
     }
 }
 

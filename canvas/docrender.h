@@ -38,6 +38,11 @@ public:
 Q_SIGNALS:
     // A start-up file to open; the window opens it and reports failures.
     void openFileRequested(const QString &path);
+    // The pointer moved over the canvas, here in document units.
+    void pointerMoved(const QPointF &documentPoint);
+    // A frame was painted (raster or OpenGL): the view or the selection may
+    // have changed.
+    void framePainted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -223,16 +223,40 @@ void SDocument::centreView(const QSizeF &viewSize)
     zoom = 1;
 }
 
+namespace {
+
+constexpr float kLargestZoom = 32;
+
+// The smallest zoom still shows the canvas at 320 x 240 pixels.
+float smallestZoom(double width, double height)
+{
+    return std::min(float(std::min(240 / height, 320 / width)), kLargestZoom);
+}
+
+} // namespace
+
 void SDocument::zoomAt(const QPointF &point, float delta)
 {
     const float z = zoom;
     const float base = z > 1 ? z : z * z;
-    // The smallest zoom still shows the canvas at 320 x 240 pixels.
-    const float smallest = std::min(float(std::min(240 / height, 320 / width)), 32.0f);
-    const float next = std::clamp(z + (base / 2) * delta * 0.1f * 0.035f, smallest, 32.0f);
+    zoomBy(point, (z + (base / 2) * delta * 0.1f * 0.035f) / z);
+}
+
+void SDocument::zoomBy(const QPointF &point, float factor)
+{
+    const float z = zoom;
+    const float next = std::clamp(z * factor, smallestZoom(width, height), kLargestZoom);
     const SPoint p{float(point.x()), float(point.y()), 0, 0};
     pan = p - (p - pan) * (next / z);
     zoom = next;
+}
+
+void SDocument::fitView(const QSizeF &viewSize)
+{
+    constexpr double kMargin = 20; // pixels left around the page
+    const double fit = std::min((viewSize.width() - 2 * kMargin) / width, (viewSize.height() - 2 * kMargin) / height);
+    zoom = std::clamp(float(fit), smallestZoom(width, height), kLargestZoom);
+    pan = {float((viewSize.width() - zoom * width) / 2), float((viewSize.height() - zoom * height) / 2), 0, 0};
 }
 
 namespace {

@@ -62,6 +62,10 @@ public:
     void centreView(const QSizeF &viewSize);
     // Wheel zoom about a widget point, keeping the document point under it.
     void zoomAt(const QPointF &point, float delta);
+    // Zoom times factor about a widget point, within the zoom limits.
+    void zoomBy(const QPointF &point, float factor);
+    // The whole page, centred, as large as fits the view with a margin.
+    void fitView(const QSizeF &viewSize);
     void drawGrid(QPainter &painter) const;
     // The page (crisp), the grid, the optional clip to the page, then every
     // visible layer bottom to top, in document coordinates (painting.cpp).

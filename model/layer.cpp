@@ -133,8 +133,20 @@ void SLayer::bringToFront(SShape *shape)
 void SLayer::sendToBack(SShape *shape)
 {
     remove(shape);
-    shapes.insert(0, shape);
-    renumber();
+    insert(0, shape);
+}
+
+void SLayer::insert(int index, SShape *shape)
+{
+    shapes.insert(index, shape);
+    renumber(index);
+}
+
+void SLayer::swap(int i, int j)
+{
+    std::swap(shapes[i], shapes[j]);
+    shapes[i]->indexInLayer = i;
+    shapes[j]->indexInLayer = j;
 }
 
 void SLayer::renumber(int from)

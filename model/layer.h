@@ -54,6 +54,11 @@ public:
     void remove(SShape *shape); // the first occurrence; a missing shape is ignored
     void bringToFront(SShape *shape);
     void sendToBack(SShape *shape);
+    // Puts the shape at a position of the list, the shapes from there on
+    // moving up one.
+    void insert(int index, SShape *shape);
+    // Exchanges the shapes at two positions of the list.
+    void swap(int i, int j);
     // Sets the index and layer of the shapes from position `from` on.
     void renumber(int from = 0);
 

@@ -12,7 +12,8 @@ BUILD_PACKAGES=(
 # tests, the fonts text layout is measured with, locale sources for the
 # locale test, and another SVG renderer to check exports against. The
 # sanitizer runtimes come with g++.
-TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin)
+TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin
+    desktop-file-utils appstream)
 
 # Fuzzing with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr QSize kPanelSize(110, 520);
+constexpr QSize kPanelSize(110, 570);
 constexpr QSize kPreviewSize(40, 15);
 
 // A dash style as the panel shows it: a short horizontal line drawn with
@@ -80,7 +80,10 @@ Tool::Tool(QWidget *window)
     connect(fillSegments, SIGNAL(controlClick(int)), this, SLOT(segFillClicked(int)));
 
     for (ImageButton *button : toolButtons()) {
-        button->setIconIndex(int(toolButtons().indexOf(button)));
+        const auto id = ToolId(toolButtons().indexOf(button));
+        button->setIconIndex(id);
+        const QString key = toolKey(id);
+        button->setToolTip(key.isEmpty() ? toolName(id) : tr("%1 (%2)").arg(toolName(id), key));
         connect(button, SIGNAL(clicked()), this, SLOT(buttonsClicked()));
     }
     checkGrid->setChecked(false);

@@ -8,6 +8,8 @@
 #include "canvas/docrender.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +21,10 @@ private Q_SLOTS:
     void initTestCase();
     void drawMoveRotateUndo();
     void contextMenuCommands();
+    void penKeysFinishThePath_data();
+    void penKeysFinishThePath();
+    void toolKeysDrawShapes();
+    void viewKeysAndPanning();
 
 private:
     // Canvas pixel of a document point.
@@ -109,6 +115,104 @@ void TestCanvasEditing::contextMenuCommands()
     QTest::mouseRelease(window->canvas(), Qt::RightButton, Qt::NoModifier, inside);
     QTRY_VERIFY(rect->locked);
     QCOMPARE(c->selection().count, 1); // the right click selected it
+}
+
+void TestCanvasEditing::penKeysFinishThePath_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestCanvasEditing::penKeysFinishThePath()
+{
+    QFETCH(int, key);
+    CanvasController *c = window->canvasController();
+    SLayer *layer = c->currentDocument()->currentLayer;
+    const int before = layer->shapes.count;
+    c->setTool(ToolPen);
+    for (const QPoint &p : {at(300, 300), at(400, 300), at(400, 400)})
+        QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseMove(window->canvas(), at(500, 420)); // the rubber segment follows
+    QTest::keyClick(window.get(), Qt::Key(key));
+    QCOMPARE(layer->shapes.count, before + 1);
+    QCOMPARE(layer->shapes.last()->nodes.count, 7); // what was clicked, not the rubber segment
+    QVERIFY(c->penPath().isEmpty());
+    QCOMPARE(c->tool(), int(ToolPen));
+}
+
+void TestCanvasEditing::toolKeysDrawShapes()
+{
+    CanvasController *c = window->canvasController();
+    c->newDocument(640, 480);
+    SLayer *layer = c->currentDocument()->currentLayer;
+    QTest::keyClick(window.get(), Qt::Key_M);
+    QCOMPARE(c->tool(), int(ToolRect));
+    drag(at(50, 50), at(150, 100));
+    QTest::keyClick(window.get(), Qt::Key_L);
+    QCOMPARE(c->tool(), int(ToolEllipse));
+    drag(at(200, 200), at(260, 240));
+    QCOMPARE(layer->shapes.count, 2);
+    QCOMPARE(layer->shapes[0]->basicType, int(BasicRect));
+    QCOMPARE(layer->shapes[1]->basicType, int(BasicEllipse));
+    QTest::keyClick(window.get(), Qt::Key_Backslash);
+    QCOMPARE(c->tool(), int(ToolLine));
+    QTest::keyClick(window.get(), Qt::Key_V);
+    QCOMPARE(c->tool(), int(ToolSelect));
+
+    // Bring Forward and Send Backward by their keys, one undo step each.
+    QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, at(100, 75));
+    QTRY_VERIFY(window->commandAction(CmdBringForward)->isEnabled()); // after the next frame
+    QTest::keyClick(window.get(), Qt::Key_BracketRight, Qt::ControlModifier);
+    QCOMPARE(layer->shapes.last()->basicType, int(BasicRect));
+    QTest::keyClick(window.get(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    QCOMPARE(layer->shapes.first()->basicType, int(BasicRect));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(layer->shapes.last()->basicType, int(BasicRect));
+    QTRY_VERIFY(window->commandAction(CmdRedo)->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(layer->shapes.first()->basicType, int(BasicRect));
+}
+
+void TestCanvasEditing::viewKeysAndPanning()
+{
+    CanvasController *c = window->canvasController();
+    c->newDocument(640, 480);
+    SDocument *doc = c->currentDocument();
+    QTest::keyClick(window.get(), Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(std::fabs(doc->zoom - std::sqrt(2.0f)) < 1e-4);
+    QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(std::fabs(doc->zoom - 1) < 1e-4);
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    const QRectF page = c->viewTransform().mapRect(QRectF(0, 0, 640, 480));
+    QVERIFY(QRectF(window->canvas()->rect()).contains(page));
+    QVERIFY(page.width() > window->canvas()->width() - 60 || page.height() > window->canvas()->height() - 60);
+
+    // The middle button and space with the left button pan; no shape moves.
+    const SPoint before = doc->pan;
+    QTest::mousePress(window->canvas(), Qt::MiddleButton, Qt::NoModifier, QPoint(300, 300));
+    QTest::mouseMove(window->canvas(), QPoint(320, 310));
+    QTest::mouseRelease(window->canvas(), Qt::MiddleButton, Qt::NoModifier, QPoint(320, 310));
+    QCOMPARE(doc->pan.x - before.x, 20.0f);
+    QCOMPARE(doc->pan.y - before.y, 10.0f);
+    QTest::keyPress(window.get(), Qt::Key_Space);
+    drag(QPoint(300, 300), QPoint(290, 300));
+    QTest::keyRelease(window.get(), Qt::Key_Space);
+    QCOMPARE(doc->pan.x - before.x, 10.0f);
+    QCOMPARE(doc->currentLayer->shapes.count, 0);
+    QCOMPARE(c->tool(), int(ToolSelect));
+
+    // The status bar follows the pointer in document units.
+    QTest::mouseMove(window->canvas(), at(100, 50));
+    const QPointF pointer = c->viewTransform().inverted().map(QPointF(at(100, 50)));
+    const QString expected = QStringLiteral("X: %1  Y: %2").arg(pointer.x(), 0, 'f', 1).arg(pointer.y(), 0, 'f', 1);
+    const QStringList shown = [this] {
+        QStringList texts;
+        for (const QLabel *label : window->statusBar()->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }();
+    QVERIFY2(shown.contains(expected), qPrintable(shown.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestCanvasEditing)

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -83,13 +85,14 @@ void TestBooleanCommands::oneUndoStepEach_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("changes");
-    QTest::newRow("union") << "AB" << int(CmdUnion) << true;
-    QTest::newRow("union of three") << "ABF" << int(CmdUnion) << true;
-    QTest::newRow("subtract") << "AB" << int(CmdSubtract) << true;
-    QTest::newRow("intersect") << "AB" << int(CmdIntersect) << true;
-    QTest::newRow("intersect apart") << "AF" << int(CmdIntersect) << false;
-    QTest::newRow("divide") << "BA" << int(CmdDivide) << true;
-    QTest::newRow("divide apart") << "AF" << int(CmdDivide) << false;
+    QTest::addColumn<int>("selectedAfter"); // the results stay selected
+    QTest::newRow("union") << "AB" << int(CmdUnion) << true << 1;
+    QTest::newRow("union of three") << "ABF" << int(CmdUnion) << true << 1;
+    QTest::newRow("subtract") << "AB" << int(CmdSubtract) << true << 1;
+    QTest::newRow("intersect") << "AB" << int(CmdIntersect) << true << 2;
+    QTest::newRow("intersect apart") << "AF" << int(CmdIntersect) << false << 2;
+    QTest::newRow("divide") << "BA" << int(CmdDivide) << true << 3;
+    QTest::newRow("divide apart") << "AF" << int(CmdDivide) << false << 0;
 }
 
 void TestBooleanCommands::oneUndoStepEach()
@@ -97,11 +100,15 @@ void TestBooleanCommands::oneUndoStepEach()
     QFETCH(QString, selection);
     QFETCH(int, command);
     QFETCH(bool, changes);
+    QFETCH(int, selectedAfter);
     Squares d;
     d.select(selection);
     verifyOneUndoStep(d, [&] {
         d.c.execute(command);
-        QVERIFY(d.c.selection().isEmpty());
+        QCOMPARE(d.c.selection().count, selectedAfter);
+        const SArray<SShape *> &onLayer = d.layer()->shapes;
+        for (const SShape *shape : d.c.selection())
+            QVERIFY(std::find(onLayer.begin(), onLayer.end(), shape) != onLayer.end());
     }, changes);
 }
 

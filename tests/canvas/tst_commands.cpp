@@ -82,6 +82,8 @@ private Q_SLOTS:
     void mirrorLeftPlacesTheImageEdgeToEdge();
     void alignLeft();
     void arrangeOrderLockAndGroup();
+    void oneStepOrder_data();
+    void oneStepOrder();
     void compoundPaths();
     void enabledIds();
     void contextMenus();
@@ -110,6 +112,8 @@ void TestCommands::everyEditIsOneUndoStep_data()
     QTest::newRow("mirror bottom") << "L" << QList<int>() << int(CmdMirrorBottom);
     QTest::newRow("bring to front") << "A" << QList<int>() << int(CmdBringToFront);
     QTest::newRow("send to back") << "T" << QList<int>() << int(CmdSendToBack);
+    QTest::newRow("bring forward") << "AC" << QList<int>() << int(CmdBringForward);
+    QTest::newRow("send backward") << "CT" << QList<int>() << int(CmdSendBackward);
     QTest::newRow("align left") << "ABC" << QList<int>() << int(CmdAlignLeft);
     QTest::newRow("align center") << "ABC" << QList<int>() << int(CmdAlignCenter);
     QTest::newRow("align right") << "ABC" << QList<int>() << int(CmdAlignRight);
@@ -299,6 +303,41 @@ void TestCommands::arrangeOrderLockAndGroup()
     QVERIFY(!d.b->group && !d.e->group);
     d.c.execute(CmdUnlockAll);
     QVERIFY(!d.a->locked);
+}
+
+void TestCommands::oneStepOrder_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("order"); // bottom first, after the command
+
+    QTest::newRow("forward past a neighbour") << "A" << int(CmdBringForward) << "BACLMT";
+    QTest::newRow("forward, two apart") << "AC" << int(CmdBringForward) << "BALCMT";
+    QTest::newRow("forward, a block keeps its order") << "AB" << int(CmdBringForward) << "CABLMT";
+    QTest::newRow("forward at the top") << "T" << int(CmdBringForward) << "ABCLMT";
+    QTest::newRow("backward past a neighbour") << "L" << int(CmdSendBackward) << "ABLCMT";
+    QTest::newRow("backward, a block at the bottom") << "AB" << int(CmdSendBackward) << "ABCLMT";
+    QTest::newRow("backward, two apart") << "BM" << int(CmdSendBackward) << "BACMLT";
+}
+
+void TestCommands::oneStepOrder()
+{
+    QFETCH(QString, selection);
+    QFETCH(int, command);
+    QFETCH(QString, order);
+    Drawing d;
+    d.select(selection);
+    d.c.execute(command);
+    QString got;
+    for (int i = 0; i < d.layer()->shapes.count; ++i) {
+        const SShape *shape = d.layer()->shapes[i];
+        QCOMPARE(shape->indexInLayer, i);
+        for (QChar letter : QStringLiteral("ABCLMT")) {
+            if (d.byLetter(letter) == shape)
+                got += letter;
+        }
+    }
+    QCOMPARE(got, order);
 }
 
 void TestCommands::compoundPaths()

@@ -235,15 +235,17 @@ void TestController::menusAndEnablement()
     QStringList texts;
     for (const MenuItem &item : edit)
         texts << (item.id == CmdSeparator ? QStringLiteral("-") : item.text + QLatin1Char('|') + item.shortcut);
-    QCOMPARE(texts, (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z", "-", "Cut|Ctrl+X", "Copy|Ctrl+C", "Paste|Ctrl+V",
+    QCOMPARE(texts, (QStringList{"Undo|Ctrl+Z", "Redo|Ctrl+Shift+Z; Ctrl+Y", "-", "Cut|Ctrl+X", "Copy|Ctrl+C", "Paste|Ctrl+V",
                                  "Paste In Place|Ctrl+Shift+V", "Delete|", "-", "Copy Style|", "Paste Style|", "-",
                                  "Select All|Ctrl+A", "Select None|Esc"}));
     const QList<MenuItem> modify = menuItems(QStringLiteral("modify"));
     QCOMPARE(modify.last().text, QStringLiteral("Make Mirror"));
     QCOMPARE(modify.last().subItems.size(), 4);
     const QList<MenuItem> arrange = menuItems(QStringLiteral("arrange"));
-    QCOMPARE(arrange[3].text, QStringLiteral("Align"));
-    QCOMPARE(arrange[3].subItems[3].id, int(CmdSeparator));
+    QCOMPARE(arrange[1].text + arrange[1].shortcut, QStringLiteral("Bring ForwardCtrl+]"));
+    QCOMPARE(arrange[2].text + arrange[2].shortcut, QStringLiteral("Send BackwardCtrl+["));
+    QCOMPARE(arrange[5].text, QStringLiteral("Align"));
+    QCOMPARE(arrange[5].subItems[3].id, int(CmdSeparator));
     QCOMPARE(arrange.last().id, int(CmdDeleteLayer));
     QVERIFY(menuItems(QStringLiteral("view")).isEmpty());
 
@@ -282,6 +284,13 @@ void TestController::placingImagesGrowsTheCanvas()
     QVERIFY(c.currentDocument()->undoStack->canUndo());
     const SShape *placed = c.currentDocument()->currentLayer->shapes.first();
     QVERIFY(!ImageStore::instance().name(placed->imageId).contains(QLatin1Char('_')));
+    // Undo takes the image away and gives the page its size back.
+    c.execute(CmdUndo);
+    QCOMPARE(c.currentDocument()->currentLayer->shapes.count, 0);
+    QCOMPARE(QSizeF(c.currentDocument()->width, c.currentDocument()->height), QSizeF(640, 480));
+    QCOMPARE(documentBox(c.currentDocument()->canvasShape()).size(), QSizeF(640, 480));
+    c.execute(CmdRedo);
+    QCOMPARE(c.currentDocument()->width, 1000.0);
 
     QImage small(100, 100, QImage::Format_RGB32);
     small.fill(Qt::red);

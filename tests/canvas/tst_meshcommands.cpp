@@ -5,6 +5,7 @@
 #include "pathops/mesh.h"
 #include "support/fakecanvas.h"
 
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -71,6 +72,7 @@ class TestMeshCommands : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void convertKeepsTheStackingOrder();
     void blendStacksStepsBetweenItsEnds();
     void blendNeedsExactlyTwoShapes();
     void everyMeshCommandIsOneUndoStep_data();
@@ -195,6 +197,30 @@ void TestMeshCommands::convertKeepsWhatCannotBeAMesh()
     d.select({d.r});
     d.c.convertToMesh(2, 2);
     QCOMPARE(d.doc->undoStack->undoCount(), 1);
+}
+
+void TestMeshCommands::convertKeepsTheStackingOrder()
+{
+    Shapes f;
+    SShape *cover = f.layer()->addRect(QRectF(150, 120, 100, 100));
+    cover->style.fill.setColor(QColor(0, 160, 0));
+    cover->style.stroke.enabled = false;
+    f.c.setTool(ToolSelect);
+    f.click(QPointF(120, 110)); // where only the red rectangle lies
+    QCOMPARE(f.c.selection().first(), f.r);
+    f.c.execute(CmdConvertToMesh);
+    QCOMPARE(f.r->type, int(ShapeMesh));
+    QCOMPARE(f.layer()->shapes[0], f.r);
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    f.c.paintFrame(painter, frame.rect());
+    painter.end();
+    // Where the two overlap the rectangle drawn later still covers the mesh.
+    QCOMPARE(frame.pixelColor(f.widget(175, 160).toPoint()), QColor(0, 160, 0));
+    QCOMPARE(frame.pixelColor(f.widget(120, 110).toPoint()), QColor(255, 0, 0));
+    SDocument reread;
+    readDocumentData(reread, f.text().toUtf8(), QStringLiteral("order.svg"));
+    QCOMPARE(reread.currentLayer->shapes[0]->type, int(ShapeMesh));
 }
 
 void TestMeshCommands::meshSavesAndReloads()

@@ -71,6 +71,18 @@ void TestOutlineCommand::strokeBecomesFilledOutline()
     QVERIFY_NEAR(toQt(shape->matrix).mapRect(shape->bounds), outlineBox, 0.01);
     QCOMPARE(f.c.currentStyle.fill.color(), QColor(200, 20, 30));
     QVERIFY(!f.c.currentStyle.stroke.enabled);
+    // A filled outline keeps its fill as a shape of its own under the
+    // outlined stroke; a line has no fill to keep.
+    if (kind == QLatin1String("rect")) {
+        QCOMPARE(f.layer()->shapes.count, 2);
+        const SShape *fill = f.layer()->shapes[0];
+        QCOMPARE(f.layer()->shapes[1], shape);
+        QCOMPARE(fill->style.fill.color(), QColor(0, 120, 255));
+        QVERIFY(!fill->style.stroke.enabled);
+        QVERIFY_NEAR(documentBox(fill), QRectF(100, 100, 100, 50), 0.01);
+    } else {
+        QCOMPARE(f.layer()->shapes.count, 1);
+    }
 }
 
 // A rectangle shown twice as wide and turned a quarter: its points take on

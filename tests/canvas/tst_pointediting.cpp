@@ -60,6 +60,8 @@ private Q_SLOTS:
     void penClosesNearTheFirstPoint();
     void penDragMirrorsTheHandles();
     void penCloseSmoothlyAndCancel();
+    void penEndingsKeepThePath_data();
+    void penEndingsKeepThePath();
     void draggingAnAnchorCarriesItsHandles();
     void draggingAHandleTurnsTheOther_data();
     void draggingAHandleTurnsTheOther();
@@ -145,7 +147,7 @@ void TestPointEditing::penCloseSmoothlyAndCancel()
     f.c.execute(CmdPenCancel);
     QVERIFY(f.c.penPath().isEmpty());
     f.click(QPointF(300, 300));
-    f.c.setTool(ToolSelect); // a tool change discards an unfinished path
+    f.c.setTool(ToolSelect); // a single anchor makes no path, even when the tool changes
     QVERIFY(f.c.penPath().isEmpty());
     QCOMPARE(f.layer()->shapes.count, 1);
     // Done with a single click creates nothing.
@@ -153,6 +155,38 @@ void TestPointEditing::penCloseSmoothlyAndCancel()
     f.click(QPointF(300, 300));
     f.c.execute(CmdPenDone);
     QCOMPARE(f.layer()->shapes.count, 1);
+    QCOMPARE(f.doc->undoStack->undoCount(), 1);
+}
+
+void TestPointEditing::penEndingsKeepThePath_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::newRow("double click") << 0;
+    QTest::newRow("tool change") << 1;
+}
+
+void TestPointEditing::penEndingsKeepThePath()
+{
+    QFETCH(int, ending);
+    EditingFixture f;
+    f.c.setTool(ToolPen);
+    f.click(QPointF(100, 100));
+    f.click(QPointF(200, 100));
+    if (ending == 0) {
+        // A double click as the mouse gives it: press, release, press, double click, release.
+        f.click(QPointF(200, 200));
+        f.press(QPointF(200, 200));
+        f.c.leftDoubleClick(f.widget(200, 200));
+        f.release(QPointF(200, 200));
+    } else {
+        f.click(QPointF(200, 200));
+        f.c.setTool(ToolRect);
+    }
+    QCOMPARE(f.layer()->shapes.count, 1);
+    const NodeList nodes = canvasNodes(f.layer()->shapes.first());
+    QCOMPARE(nodes.count, 7); // two segments, none of them of no length
+    QVERIFY(near(at(nodes.last()), QPointF(200.5, 200.5)));
+    QVERIFY(f.c.penPath().isEmpty());
     QCOMPARE(f.doc->undoStack->undoCount(), 1);
 }
 

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void newShapesTakeTheCurrentStyle();
     void textToolHandsOverToTheSelectTool();
     void clickAndMarqueeSelection();
+    void groupsActAsOne();
     void frameDrags_data();
     void frameDrags();
     void rotationSnapsToFiveDegreesOnTheGrid();
@@ -254,6 +255,42 @@ void TestSelectTool::clickAndMarqueeSelection()
     f.c.execute(CmdSelectNone);
     QVERIFY(selection().isEmpty());
     QVERIFY(f.c.transformFrame().isEmpty());
+}
+
+void TestSelectTool::groupsActAsOne()
+{
+    EditingFixture f;
+    SShape *a = f.layer()->addRect(QRectF(100, 100, 100, 50));
+    SShape *b = f.layer()->addRect(QRectF(300, 100, 100, 50));
+    SShape *alone = f.layer()->addRect(QRectF(100, 300, 100, 50));
+    SShape *gone = f.layer()->addRect(QRectF(500, 300, 50, 50));
+    f.c.execute(CmdSelectAll);
+    f.c.execute(CmdSelectNone);
+    for (SShape *s : {a, b, gone})
+        f.click(documentBox(s).center(), Qt::ShiftModifier);
+    f.c.execute(CmdGroup);
+    f.c.execute(CmdSelectNone);
+    f.layer()->remove(gone); // taken out by a command: no longer answers for its group
+
+    f.click(QPointF(150, 125));
+    QCOMPARE(f.c.selection().count, 2);
+    QVERIFY(f.c.selection()[0] == b || f.c.selection()[1] == b);
+    QCOMPARE(f.c.transformFrame().rect.width(), 300.0); // around both members
+    f.drag(QPointF(350, 125), QPointF(360, 145)); // a drag on one member moves both
+    QCOMPARE(documentBox(a).topLeft(), QPointF(110, 120));
+    QCOMPARE(documentBox(b).topLeft(), QPointF(310, 120));
+    f.drag(QPointF(50, 280), QPointF(120, 320)); // a marquee over one member takes the group
+    QCOMPARE(f.c.selection().count, 1);
+    QCOMPARE(f.c.selection().first(), alone);
+    f.drag(QPointF(280, 110), QPointF(330, 130));
+    QCOMPARE(f.c.selection().count, 2);
+
+    // Direct selection still picks a single member.
+    f.c.setTool(ToolDirectSelect);
+    f.c.execute(CmdSelectNone);
+    f.click(QPointF(160, 145));
+    QCOMPARE(f.c.selection().count, 1);
+    QCOMPARE(f.c.selection().first(), a);
 }
 
 void TestSelectTool::frameDrags_data()

@@ -140,7 +140,7 @@ void TestToolPanel::initTestCase()
     QTRY_VERIFY(doc());
     QVERIFY(tool()->isVisible());
     QVERIFY(tool()->layerPanel()->isVisible());
-    QCOMPARE(tool()->size(), QSize(110, 516));
+    QCOMPARE(tool()->size(), QSize(110, 566));
     QVERIFY(child<ImageButton>(tool(), "toolButtonSelect")->isChecked());
 }
 
