@@ -190,12 +190,18 @@ void MainWindow::createStatusBar()
     connect(canvasWidget, &SDocRender::pointerMoved, this, [this](const QPointF &p) {
         pointerLabel->setText(tr("X: %1  Y: %2").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1));
     });
-    connect(canvasWidget, &SDocRender::framePainted, this, &MainWindow::showViewStatus);
+    connect(canvasWidget, &SDocRender::framePainted, this, &MainWindow::showDocumentState);
 }
 
-void MainWindow::showViewStatus()
+void MainWindow::showDocumentState()
 {
     const SDocument *doc = controller->currentDocument();
+    const QString title = doc ? tr("%1[*] — %2").arg(doc->displayName(), QCoreApplication::applicationName())
+                              : QCoreApplication::applicationName();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    setWindowModified(doc && doc->modified);
+    tabs->refreshTitles();
     zoomLabel->setText(doc ? tr("%1 %").arg(qRound(doc->zoom * 100)) : QString());
     const int selected = controller->selection().count;
     selectionLabel->setText(selected > 0 ? tr("%n selected", nullptr, selected) : QString());

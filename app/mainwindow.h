@@ -111,8 +111,9 @@ protected:
 private:
     void createActions();
     void createStatusBar();
-    // The zoom and the selection count, after every frame.
-    void showViewStatus();
+    // After every frame: the window and tab titles with their unsaved
+    // marks, the zoom and the selection count.
+    void showDocumentState();
     void createMenus();
     void buildCommandMenu(QMenu *menu, const QString &name);
     void applySettings();

@@ -54,6 +54,13 @@ SDocument *CanvasController::newDocument(double width, double height)
 {
     auto doc = std::make_unique<SDocument>();
     doc->setCanvasSize(width, height);
+    // The lowest number no open untitled document shows.
+    auto shown = [this](int n) {
+        return std::any_of(openDocuments.begin(), openDocuments.end(),
+                           [n](const auto &d) { return d->path.isEmpty() && d->untitledNumber == n; });
+    };
+    while (shown(doc->untitledNumber))
+        ++doc->untitledNumber;
     current = doc.get();
     openDocuments.push_back(std::move(doc));
     if (renderer)

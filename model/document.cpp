@@ -47,6 +47,7 @@ void SDocument::copyFrom(const IObj &other)
     width = o.width;
     height = o.height;
     path = o.path;
+    untitledNumber = o.untitledNumber;
     undoStack = o.undoStack;
     modified = o.modified;
     pan = o.pan;
@@ -97,7 +98,9 @@ SShape *SDocument::canvasShape() const
 
 QString SDocument::displayName() const
 {
-    return path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    if (!path.isEmpty())
+        return QFileInfo(path).fileName();
+    return untitledNumber > 1 ? QStringLiteral("Untitled %1").arg(untitledNumber) : QStringLiteral("Untitled");
 }
 
 QString SDocument::nextLayerName() const

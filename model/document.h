@@ -40,6 +40,7 @@ public:
     // shape: a white, shadowed rectangle without stroke.
     void setCanvasSize(double w, double h);
     SShape *canvasShape() const;
+    // The file name, or "Untitled" with its number when it has none.
     QString displayName() const;
     QString nextLayerName() const;
     SLayer *addLayer();
@@ -78,6 +79,9 @@ public:
     double width = 0;
     double height = 0;
     QString path;
+    // Which new document this is while it has no path: "Untitled", then
+    // "Untitled 2", ...
+    int untitledNumber = 1;
     SUndoStack *undoStack = nullptr;
     bool modified = false;
     SPoint pan;

@@ -3,21 +3,22 @@
 #include "canvas/controller.h"
 #include "formats/export.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
 
-// The document's own folder and name with its dots made harmless, so that
-// "logo.svg" proposes "logo_svg" rather than an image named like a drawing.
-QString proposedName(const SDocument &doc)
+// The drawing's own folder and base name with the image format's suffix:
+// "logo.svg" proposes "logo.png"; a drawing never saved, its title in the
+// home folder.
+QString proposedName(const SDocument &doc, const QString &suffix)
 {
     if (doc.path.isEmpty())
-        return QStringLiteral("/untitled");
-    const int slash = doc.path.lastIndexOf(QLatin1Char('/'));
-    QString name = doc.path.mid(slash + 1);
-    return doc.path.left(slash + 1) + name.replace(QLatin1Char('.'), QLatin1Char('_'));
+        return QDir::home().filePath(doc.displayName() + suffix);
+    const QFileInfo file(doc.path);
+    return file.dir().filePath(file.completeBaseName() + suffix);
 }
 
 } // namespace
@@ -46,8 +47,10 @@ void ExportOption::exportClick()
     SDocument *doc = controller ? controller->currentDocument() : nullptr;
     if (!doc)
         return;
-    const QString filter = radioButtonPNG->isChecked() ? tr("Image Files (*.png)") : tr("Image Files (*.jpg)");
-    const QString chosen = askFileName(this, tr("Export Image"), proposedName(*doc), filter);
+    const bool png = radioButtonPNG->isChecked();
+    const QString filter = png ? tr("Image Files (*.png)") : tr("Image Files (*.jpg)");
+    const QString chosen = askFileName(this, tr("Export Image"),
+                                       proposedName(*doc, png ? QStringLiteral(".png") : QStringLiteral(".jpg")), filter);
     if (chosen.isEmpty())
         return;
     ExportRequest request;

@@ -151,12 +151,23 @@ void DocumentTab::rebuild()
         tab->setDocument(controller, doc);
         tab->setGeometry(i * (d + 1), 0, d, 25);
         tab->setChecked(doc == controller->currentDocument());
-        tab->setText(doc->displayName());
         tab->show();
     }
     for (int i = n; i < pool.size(); ++i) {
         pool[i]->setDocument(controller, nullptr);
         pool[i]->hide();
+    }
+    refreshTitles();
+}
+
+void DocumentTab::refreshTitles()
+{
+    for (TabButton *tab : pool) {
+        if (const SDocument *doc = tab->document()) {
+            const QString title = doc->modified ? doc->displayName() + QStringLiteral(" *") : doc->displayName();
+            if (tab->text() != title)
+                tab->setText(title);
+        }
     }
 }
 

@@ -70,6 +70,9 @@ public:
 public Q_SLOTS:
     // Lays the tabs out again for the open documents.
     void rebuild();
+    // Each tab's title again: a document's name, marked while it has
+    // unsaved changes.
+    void refreshTitles();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -6,6 +6,7 @@
 #include "app/dialogs/meshpara.h"
 #include "support/fakecanvas.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QImageReader>
 #include <QMessageBox>
@@ -313,10 +314,11 @@ void TestDialogs::fileQuestion_data()
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<QString>("filter");
     QTest::newRow("saved document")
-        << "/tmp/x/logo.svg" << "radioButtonPNG" << "/tmp/x/logo_svg" << "Image Files (*.png)";
-    QTest::newRow("dots only in the name are replaced")
-        << "/tmp/art.v1/logo.final.svg" << "radioButtonJPG" << "/tmp/art.v1/logo_final_svg" << "Image Files (*.jpg)";
-    QTest::newRow("never saved") << "" << "radioButtonPNG" << "/untitled" << "Image Files (*.png)";
+        << "/tmp/x/logo.svg" << "radioButtonPNG" << "/tmp/x/logo.png" << "Image Files (*.png)";
+    QTest::newRow("only the last suffix goes")
+        << "/tmp/art.v1/logo.final.svg" << "radioButtonJPG" << "/tmp/art.v1/logo.final.jpg" << "Image Files (*.jpg)";
+    QTest::newRow("never saved") << "" << "radioButtonPNG" << QDir::home().filePath(QStringLiteral("Untitled.png"))
+                                 << "Image Files (*.png)";
 }
 
 void TestDialogs::fileQuestion()

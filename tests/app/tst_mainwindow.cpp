@@ -142,6 +142,8 @@ void TestMainWindow::startUpOpensTheFilesThatExist()
     CanvasController *c = window->canvasController();
     QTRY_COMPARE(c->documents().size(), size_t(2)); // and no blank one
     QCOMPARE(c->currentDocument()->displayName(), QStringLiteral("red.svg"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("red.svg[*] — Lumetra"));
+    QVERIFY(!window->isWindowModified());
     QCOMPARE(canvasColour(*window, QPointF(100, 75)), QColor(255, 0, 0));
     QCOMPARE(canvasColour(*window, QPointF(20, 20)), QColor(255, 255, 255));
     QCOMPARE(window->recentFileList().size(), 2);
@@ -172,6 +174,8 @@ void TestMainWindow::tabsNewSwitchAndClose()
     QVERIFY(second->isChecked());
     // The tab width: the bar's width shared, at most a fifth of it.
     QCOMPARE(first->width(), bar->width() / 5);
+    QCOMPARE(first->text(), QStringLiteral("Untitled"));
+    QCOMPARE(second->text(), QStringLiteral("Untitled 2"));
 
     QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, QPoint(first->width() / 2, 12));
     QCOMPARE(c->currentDocument(), c->documents()[0].get());
@@ -194,6 +198,9 @@ void TestMainWindow::modifiedTabAsksFirst()
     c->execute(CmdNewLayer); // a change
     QVERIFY(doc->modified);
     TabButton *tab = window->tabBar()->tabOf(doc);
+    // The tab and the window show that it has unsaved changes.
+    QTRY_COMPARE(tab->text(), doc->displayName() + QStringLiteral(" *"));
+    QVERIFY(window->isWindowModified());
 
     // Cancel keeps it.
     clickCross(tab);
