@@ -8,11 +8,17 @@
 #include "geometry/diagnostic.h"
 #include "trace/outlines.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
 
 constexpr float kLongestOffset = 0.49f;
+// The brightness difference (alpha times one plus value) at which a region
+// that continues a line is no longer noise.
+constexpr float kLineContrast = 0.3f;
+
+float brightness(const HsvaColour &c) { return c.a * (1 + c.v); }
 
 void resetCells(Tracer &t)
 {
@@ -187,8 +193,34 @@ float smoothness(const Tracer &t, const TraceRegion &r)
     return steps > 0 ? float(onEdges / steps) : 1;
 }
 
+// A line one pixel wide that runs at a slant falls apart into regions that
+// touch only at corners, each of its own shade. Such a region continues
+// diagonally into another small region that stands out from the ground as
+// it does (on the same side, by the contrast of a line). Small regions at
+// the corners of a large shape continue into the shape, not into a line.
+bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, const HsvaColour &ground, int smallSize)
+{
+    static const int diagonals[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const float side = brightness(r.paletteColour) < brightness(ground) ? -1 : 1;
+    for (int ci : r.cells) {
+        const TraceCell &c = t.cells[size_t(ci)];
+        for (const auto &step : diagonals) {
+            const int nx = c.column + step[0], ny = c.row + step[1];
+            if (!t.insideGrid(nx, ny))
+                continue;
+            const TraceCell &n = t.cell(nx, ny);
+            if (n.label != label && n.label > 0 && t.regions[size_t(n.label)].cellCount < smallSize
+                && side * (brightness(n.paletteColour) - brightness(ground)) >= kLineContrast)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Every noise region takes the palette colour of its nearest neighbour by
-// colour, when that neighbour is at least as large and near enough.
+// colour, when that neighbour is at least as large and near enough. A piece
+// of a thin line that stands out from that neighbour is not noise: palette
+// distance alone would let a dark line merge into a light ground.
 void mergeNoiseRegions(Tracer &t)
 {
     const int n = t.parameters.noiseLevel;
@@ -198,7 +230,8 @@ void mergeNoiseRegions(Tracer &t)
         TraceRegion &r = t.regions[ri];
         if (r.cellCount == 0)
             continue;
-        const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < n * 10 + 20) || r.cellCount < n * 2;
+        const int smallSize = n * 10 + 20;
+        const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < smallSize) || r.cellCount < n * 2;
         if (!noise)
             continue;
         int nearest = -1;
@@ -218,6 +251,9 @@ void mergeNoiseRegions(Tracer &t)
             continue;
         TraceRegion &into = t.regions[size_t(nearest)];
         if (into.cellCount < r.cellCount || nearestDistance > limit)
+            continue;
+        if (std::abs(brightness(r.paletteColour) - brightness(into.paletteColour)) >= kLineContrast
+            && continuesDiagonally(t, r, int(ri), into.paletteColour, smallSize))
             continue;
         for (int ci : r.cells) {
             t.cells[size_t(ci)].paletteIndex = into.paletteIndex;

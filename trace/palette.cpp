@@ -1,11 +1,12 @@
-// Stage 4: palette. Reads the stage 2 regions' mean colours; fills every
-// cell's palette colour and palette index. Either nearly equal region colours
-// gather into one palette colour (DBSCAN), or every opaque region takes the
-// darkest or the brightest colour.
+// Stage 4: palette. Reads the stage 2 regions' mean colours and sizes; fills
+// every cell's palette colour and palette index. Either nearly equal region
+// colours gather into one palette colour (DBSCAN), or every opaque region
+// takes the darkest or the brightest colour.
 
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <unordered_map>
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr float kClusterRadius = 0.01f;
+// Members of a cluster farther than this from its median colour do not
+// count towards its colour.
+constexpr float kTrimDistance = 0.06f;
 
 std::string colourText(const HsvaColour &c)
 {
@@ -37,15 +41,19 @@ float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
 
 // DBSCAN with a minimum cluster size of 1: every point is a core point, so
 // the clusters are the connected groups of points closer than the radius,
-// numbered by their first point. A hash grid of radius-sized buckets finds
-// the neighbours, so many regions do not make the search quadratic.
+// numbered by their first point. A hash grid of buckets twice the radius wide
+// finds the neighbours, so many regions do not make the search quadratic: a
+// point within the radius lies in the point's own bucket or the next one on
+// the side of the bucket the point is nearer to, 2^4 buckets in all.
 std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clusterCount)
 {
     using Key = long long;
-    auto bucketOf = [](const HsvaColour &c, int (&b)[4]) {
-        const float v[4] = {c.h, c.s, c.v, c.a};
-        for (int k = 0; k < 4; ++k)
-            b[k] = int(std::floor(v[k] / kClusterRadius));
+    constexpr float bucketWidth = 2 * kClusterRadius;
+    auto channels = [](const HsvaColour &c, float (&v)[4]) {
+        v[0] = c.h / bucketWidth;
+        v[1] = c.s / bucketWidth;
+        v[2] = c.v / bucketWidth;
+        v[3] = c.a / bucketWidth;
     };
     auto keyOf = [](const int (&b)[4]) {
         Key key = 0;
@@ -54,9 +62,13 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         return key;
     };
     std::unordered_map<Key, std::vector<int>> buckets;
+    buckets.reserve(points.size());
     for (int i = 0; i < int(points.size()); ++i) {
+        float v[4];
+        channels(points[size_t(i)], v);
         int b[4];
-        bucketOf(points[size_t(i)], b);
+        for (int k = 0; k < 4; ++k)
+            b[k] = int(std::floor(v[k]));
         buckets[keyOf(b)].push_back(i);
     }
 
@@ -71,18 +83,26 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         while (!stack.empty()) {
             const int p = stack.back();
             stack.pop_back();
-            int b[4];
-            bucketOf(points[size_t(p)], b);
-            for (int near = 0; near < 81; ++near) {
+            float v[4];
+            channels(points[size_t(p)], v);
+            int b[4], side[4];
+            for (int k = 0; k < 4; ++k) {
+                const float floor = std::floor(v[k]);
+                b[k] = int(floor);
+                side[k] = v[k] - floor < 0.5f ? -1 : 1;
+            }
+            for (int near = 0; near < 16; ++near) {
                 int nb[4];
-                for (int k = 0, code = near; k < 4; ++k, code /= 3)
-                    nb[k] = b[k] + code % 3 - 1;
+                for (int k = 0; k < 4; ++k)
+                    nb[k] = b[k] + ((near >> k) & 1) * side[k];
                 const auto found = buckets.find(keyOf(nb));
                 if (found == buckets.end())
                     continue;
                 for (int q : found->second) {
+                    if (cluster[size_t(q)] >= 0)
+                        continue;
                     const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
-                    if (cluster[size_t(q)] >= 0 || d2 >= kClusterRadius * kClusterRadius)
+                    if (d2 >= kClusterRadius * kClusterRadius)
                         continue;
                     cluster[size_t(q)] = clusterCount;
                     stack.push_back(q);
@@ -92,6 +112,61 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         ++clusterCount;
     }
     return cluster;
+}
+
+struct WeightedColour {
+    HsvaColour colour;
+    double weight = 0;
+};
+
+// The channel value below and above which lie half the weight.
+float weightedMedian(std::vector<std::pair<float, double>> &values, double half)
+{
+    std::sort(values.begin(), values.end());
+    double seen = 0;
+    for (const auto &[value, weight] : values) {
+        seen += weight;
+        if (seen >= half)
+            return value;
+    }
+    return values.back().first;
+}
+
+// A cluster's colour is the colour of the pixels it covers: its regions
+// count by their size, and regions far from the median colour (anti-aliasing
+// ramps and specks the chain of near colours reached) are left out, so a
+// large flat region keeps its own colour whatever small regions join it.
+HsvaColour clusterColour(const std::vector<WeightedColour> &members)
+{
+    if (members.size() == 1)
+        return members.front().colour;
+    double total = 0;
+    for (const WeightedColour &m : members)
+        total += m.weight;
+    HsvaColour median;
+    float *const medianChannels[4] = {&median.h, &median.s, &median.v, &median.a};
+    std::vector<std::pair<float, double>> values(members.size());
+    for (int k = 0; k < 4; ++k) {
+        for (size_t i = 0; i < members.size(); ++i) {
+            const HsvaColour &c = members[i].colour;
+            const float channel[4] = {c.h, c.s, c.v, c.a};
+            values[i] = {channel[k], members[i].weight};
+        }
+        *medianChannels[k] = weightedMedian(values, total / 2);
+    }
+    double sums[5] = {};
+    for (const WeightedColour &m : members) {
+        if (colourDistance(m.colour, median) > kTrimDistance)
+            continue;
+        sums[0] += m.colour.h * m.weight;
+        sums[1] += m.colour.s * m.weight;
+        sums[2] += m.colour.v * m.weight;
+        sums[3] += m.colour.a * m.weight;
+        sums[4] += m.weight;
+    }
+    if (sums[4] <= 0)
+        return median;
+    return {float(sums[0] / sums[4]), float(sums[1] / sums[4]), float(sums[2] / sums[4]), float(sums[3] / sums[4])};
 }
 
 void clusteredPalette(Tracer &t)
@@ -104,21 +179,14 @@ void clusteredPalette(Tracer &t)
     const std::vector<int> cluster = clusterColours(points, clusterCount);
     writeDiagnostic("dbScan size: " + std::to_string(clusterCount) + "\n");
 
-    std::vector<double> sums(size_t(clusterCount) * 5, 0.0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        double *s = &sums[size_t(cluster[i]) * 5];
-        s[0] += points[i].h;
-        s[1] += points[i].s;
-        s[2] += points[i].v;
-        s[3] += points[i].a;
-        s[4] += 1;
-    }
+    std::vector<std::vector<WeightedColour>> members(static_cast<size_t>(clusterCount));
+    for (size_t i = 0; i < points.size(); ++i)
+        members[size_t(cluster[i])].push_back({points[i], double(std::max(t.regions[i].cellCount, 1))});
     std::vector<HsvaColour> means(static_cast<size_t>(clusterCount));
     size_t clustered = 0;
     for (int c = 0; c < clusterCount; ++c) {
-        const double *s = &sums[size_t(c) * 5];
-        means[size_t(c)] = {float(s[0] / s[4]), float(s[1] / s[4]), float(s[2] / s[4]), float(s[3] / s[4])};
-        clustered += size_t(s[4]);
+        means[size_t(c)] = clusterColour(members[size_t(c)]);
+        clustered += members[size_t(c)].size();
         writeDiagnostic(colourText(means[size_t(c)]));
     }
     for (size_t i = 0; i < t.regions.size(); ++i) {
