@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
-#include <unordered_map>
+#include <span>
+#include <cstdio>
 
 namespace {
 
@@ -18,11 +18,13 @@ constexpr float kClusterRadius = 0.01f;
 // count towards its colour.
 constexpr float kTrimDistance = 0.06f;
 
+// As a stream writes floats (six significant digits), without a stream per
+// line: noisy images have a palette colour per pixel.
 std::string colourText(const HsvaColour &c)
 {
-    std::ostringstream out;
-    out << c.h << ' ' << c.s << ' ' << c.v << ' ' << c.a << '\n';
-    return out.str();
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "%g %g %g %g\n", double(c.h), double(c.s), double(c.v), double(c.a));
+    return std::string(text, size_t(std::max(n, 0)));
 }
 
 void paint(Tracer &t, const TraceRegion &r, const HsvaColour &colour, int paletteIndex)
@@ -38,6 +40,49 @@ float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
     const float dh = a.h - b.h, ds = a.s - b.s, dv = a.v - b.v, da = a.a - b.a;
     return dh * dh + ds * ds + dv * dv + da * da;
 }
+
+// Bucket key to a range of points: open addressing in one array, as noisy
+// images look up sixteen buckets for each of a million points.
+class BucketTable {
+public:
+    using Key = long long;
+    using Range = std::pair<int, int>;
+
+    explicit BucketTable(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        entries.assign(size, {kEmpty, {0, 0}});
+        mask = size - 1;
+    }
+
+    void insert(Key key, Range range)
+    {
+        size_t i = slotOf(key);
+        while (entries[i].first != kEmpty)
+            i = (i + 1) & mask;
+        entries[i] = {key, range};
+    }
+
+    // The key's range, empty when the bucket holds no point.
+    Range find(Key key) const
+    {
+        for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+            if (entries[i].first == key)
+                return entries[i].second;
+            if (entries[i].first == kEmpty)
+                return {0, 0};
+        }
+    }
+
+private:
+    static constexpr Key kEmpty = -1; // keys are never negative
+    size_t slotOf(Key key) const { return size_t((unsigned long long)key * 0x9E3779B97F4A7C15ull >> 20) & mask; }
+
+    std::vector<std::pair<Key, Range>> entries;
+    size_t mask = 0;
+};
 
 // DBSCAN with a minimum cluster size of 1: every point is a core point, so
 // the clusters are the connected groups of points closer than the radius,
@@ -61,15 +106,24 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
             key = key * 1024 + Key(b[k] + 512);
         return key;
     };
-    std::unordered_map<Key, std::vector<int>> buckets;
-    buckets.reserve(points.size());
+    // The points sorted by bucket; each bucket is a range of that order.
+    std::vector<std::pair<Key, int>> byBucket(points.size());
     for (int i = 0; i < int(points.size()); ++i) {
         float v[4];
         channels(points[size_t(i)], v);
         int b[4];
         for (int k = 0; k < 4; ++k)
             b[k] = int(std::floor(v[k]));
-        buckets[keyOf(b)].push_back(i);
+        byBucket[size_t(i)] = {keyOf(b), i};
+    }
+    std::sort(byBucket.begin(), byBucket.end());
+    BucketTable buckets(byBucket.size());
+    for (int i = 0; i < int(byBucket.size());) {
+        int end = i + 1;
+        while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
+            ++end;
+        buckets.insert(byBucket[size_t(i)].first, {i, end});
+        i = end;
     }
 
     std::vector<int> cluster(points.size(), -1);
@@ -95,10 +149,9 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
                 int nb[4];
                 for (int k = 0; k < 4; ++k)
                     nb[k] = b[k] + ((near >> k) & 1) * side[k];
-                const auto found = buckets.find(keyOf(nb));
-                if (found == buckets.end())
-                    continue;
-                for (int q : found->second) {
+                const auto [begin, end] = buckets.find(keyOf(nb));
+                for (int k = begin; k < end; ++k) {
+                    const int q = byBucket[size_t(k)].second;
                     if (cluster[size_t(q)] >= 0)
                         continue;
                     const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
@@ -136,7 +189,7 @@ float weightedMedian(std::vector<std::pair<float, double>> &values, double half)
 // count by their size, and regions far from the median colour (anti-aliasing
 // ramps and specks the chain of near colours reached) are left out, so a
 // large flat region keeps its own colour whatever small regions join it.
-HsvaColour clusterColour(const std::vector<WeightedColour> &members)
+HsvaColour clusterColour(std::span<const WeightedColour> members)
 {
     if (members.size() == 1)
         return members.front().colour;
@@ -179,14 +232,23 @@ void clusteredPalette(Tracer &t)
     const std::vector<int> cluster = clusterColours(points, clusterCount);
     writeDiagnostic("dbScan size: " + std::to_string(clusterCount) + "\n");
 
-    std::vector<std::vector<WeightedColour>> members(static_cast<size_t>(clusterCount));
+    // The members of cluster c are members[first[c]] to members[first[c + 1]].
+    std::vector<int> first(size_t(clusterCount) + 1, 0);
+    for (int c : cluster)
+        ++first[size_t(c) + 1];
+    for (size_t c = 0; c < size_t(clusterCount); ++c)
+        first[c + 1] += first[c];
+    std::vector<WeightedColour> members(points.size());
+    std::vector<int> filled(first.begin(), first.end() - 1);
     for (size_t i = 0; i < points.size(); ++i)
-        members[size_t(cluster[i])].push_back({points[i], double(std::max(t.regions[i].cellCount, 1))});
+        members[size_t(filled[size_t(cluster[i])]++)] = {points[i], double(std::max(t.regions[i].cellCount, 1))};
     std::vector<HsvaColour> means(static_cast<size_t>(clusterCount));
     size_t clustered = 0;
     for (int c = 0; c < clusterCount; ++c) {
-        means[size_t(c)] = clusterColour(members[size_t(c)]);
-        clustered += members[size_t(c)].size();
+        const std::span<const WeightedColour> own(members.data() + first[size_t(c)],
+                                                  size_t(first[size_t(c) + 1] - first[size_t(c)]));
+        means[size_t(c)] = clusterColour(own);
+        clustered += own.size();
         writeDiagnostic(colourText(means[size_t(c)]));
     }
     for (size_t i = 0; i < t.regions.size(); ++i) {
