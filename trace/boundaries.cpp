@@ -194,23 +194,29 @@ float smoothness(const Tracer &t, const TraceRegion &r)
 }
 
 // A line one pixel wide that runs at a slant falls apart into regions that
-// touch only at corners, each of its own shade. Such a region continues
-// diagonally into another small region that stands out from the ground as
-// it does (on the same side, by the contrast of a line). Small regions at
-// the corners of a large shape continue into the shape, not into a line.
-bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, const HsvaColour &ground, int smallSize)
+// touch only at corners, each of its own shade, with cells of the ground's
+// shade on both sides of every corner. Such a region continues across such
+// a corner into another small region that stands out from the ground as it
+// does (on the same side, by the contrast of a line). Small regions at the
+// corners of a large shape continue into the shape, and specks of noise
+// seldom have the ground's shade on both sides of a corner.
+bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, int ground, int smallSize)
 {
     static const int diagonals[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    const float side = brightness(r.paletteColour) < brightness(ground) ? -1 : 1;
+    const float groundBrightness = brightness(t.regions[size_t(ground)].paletteColour);
+    const float side = brightness(r.paletteColour) < groundBrightness ? -1 : 1;
+    auto standsOut = [&](const TraceCell &c) {
+        return side * (brightness(c.paletteColour) - groundBrightness) >= kLineContrast / 2;
+    };
     for (int ci : r.cells) {
         const TraceCell &c = t.cells[size_t(ci)];
         for (const auto &step : diagonals) {
             const int nx = c.column + step[0], ny = c.row + step[1];
-            if (!t.insideGrid(nx, ny))
+            if (!t.insideGrid(nx, ny) || standsOut(t.cell(nx, c.row)) || standsOut(t.cell(c.column, ny)))
                 continue;
             const TraceCell &n = t.cell(nx, ny);
             if (n.label != label && n.label > 0 && t.regions[size_t(n.label)].cellCount < smallSize
-                && side * (brightness(n.paletteColour) - brightness(ground)) >= kLineContrast)
+                && side * (brightness(n.paletteColour) - groundBrightness) >= kLineContrast)
                 return true;
         }
     }
@@ -253,7 +259,7 @@ void mergeNoiseRegions(Tracer &t)
         if (into.cellCount < r.cellCount || nearestDistance > limit)
             continue;
         if (std::abs(brightness(r.paletteColour) - brightness(into.paletteColour)) >= kLineContrast
-            && continuesDiagonally(t, r, int(ri), into.paletteColour, smallSize))
+            && continuesDiagonally(t, r, int(ri), nearest, smallSize))
             continue;
         for (int ci : r.cells) {
             t.cells[size_t(ci)].paletteIndex = into.paletteIndex;
