@@ -8,11 +8,17 @@
 #include "geometry/diagnostic.h"
 #include "trace/outlines.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
 
 constexpr float kLongestOffset = 0.49f;
+// The brightness difference (alpha times one plus value) at which a region
+// that continues a line is no longer noise.
+constexpr float kLineContrast = 0.3f;
+
+float brightness(const HsvaColour &c) { return c.a * (1 + c.v); }
 
 void resetCells(Tracer &t)
 {
@@ -187,8 +193,40 @@ float smoothness(const Tracer &t, const TraceRegion &r)
     return steps > 0 ? float(onEdges / steps) : 1;
 }
 
+// A line one pixel wide that runs at a slant falls apart into regions that
+// touch only at corners, each of its own shade, with cells of the ground's
+// shade on both sides of every corner. Such a region continues across such
+// a corner into another small region that stands out from the ground as it
+// does (on the same side, by the contrast of a line). Small regions at the
+// corners of a large shape continue into the shape, and specks of noise
+// seldom have the ground's shade on both sides of a corner.
+bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, int ground, int smallSize)
+{
+    static const int diagonals[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const float groundBrightness = brightness(t.regions[size_t(ground)].paletteColour);
+    const float side = brightness(r.paletteColour) < groundBrightness ? -1 : 1;
+    auto standsOut = [&](const TraceCell &c) {
+        return side * (brightness(c.paletteColour) - groundBrightness) >= kLineContrast / 2;
+    };
+    for (int ci : r.cells) {
+        const TraceCell &c = t.cells[size_t(ci)];
+        for (const auto &step : diagonals) {
+            const int nx = c.column + step[0], ny = c.row + step[1];
+            if (!t.insideGrid(nx, ny) || standsOut(t.cell(nx, c.row)) || standsOut(t.cell(c.column, ny)))
+                continue;
+            const TraceCell &n = t.cell(nx, ny);
+            if (n.label != label && n.label > 0 && t.regions[size_t(n.label)].cellCount < smallSize
+                && side * (brightness(n.paletteColour) - groundBrightness) >= kLineContrast)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Every noise region takes the palette colour of its nearest neighbour by
-// colour, when that neighbour is at least as large and near enough.
+// colour, when that neighbour is at least as large and near enough. A piece
+// of a thin line that stands out from that neighbour is not noise: palette
+// distance alone would let a dark line merge into a light ground.
 void mergeNoiseRegions(Tracer &t)
 {
     const int n = t.parameters.noiseLevel;
@@ -198,7 +236,8 @@ void mergeNoiseRegions(Tracer &t)
         TraceRegion &r = t.regions[ri];
         if (r.cellCount == 0)
             continue;
-        const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < n * 10 + 20) || r.cellCount < n * 2;
+        const int smallSize = n * 10 + 20;
+        const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < smallSize) || r.cellCount < n * 2;
         if (!noise)
             continue;
         int nearest = -1;
@@ -218,6 +257,9 @@ void mergeNoiseRegions(Tracer &t)
             continue;
         TraceRegion &into = t.regions[size_t(nearest)];
         if (into.cellCount < r.cellCount || nearestDistance > limit)
+            continue;
+        if (std::abs(brightness(r.paletteColour) - brightness(into.paletteColour)) >= kLineContrast
+            && continuesDiagonally(t, r, int(ri), nearest, smallSize))
             continue;
         for (int ci : r.cells) {
             t.cells[size_t(ci)].paletteIndex = into.paletteIndex;

@@ -112,11 +112,14 @@ float signedArea(const FittedCubic &c)
 }
 
 // The region's pieces by where they start, so each link finds the first
-// unused piece at the loop's end without scanning them all.
+// unused piece at the loop's end without scanning them all. Most regions of
+// a noisy image have a handful of pieces: those are scanned, not hashed.
 class PieceStarts {
 public:
     PieceStarts(const Tracer &t, const TraceRegion &r) : t(t), r(r)
     {
+        if (r.pieces.size() <= kScanned)
+            return;
         for (int k = 0; k < int(r.pieces.size()); ++k)
             buckets[keyOf(start(k))].push_back(k);
     }
@@ -124,6 +127,13 @@ public:
     // The first piece, in attachment order, not yet used that starts at p.
     int firstAt(const SPoint &p, const std::vector<char> &used) const
     {
+        if (r.pieces.size() <= kScanned) {
+            for (int k = 0; k < int(r.pieces.size()); ++k) {
+                if (!used[size_t(k)] && isNear(start(k), p, kMeetTolerance))
+                    return k;
+            }
+            return -1;
+        }
         int found = -1;
         const long long bx = cellOf(p.x), by = cellOf(p.y);
         for (long long dx = -1; dx <= 1; ++dx) {
@@ -143,6 +153,8 @@ public:
     }
 
 private:
+    static constexpr size_t kScanned = 16;
+
     SPoint start(int k) const
     {
         const AttachedPiece &a = r.pieces[size_t(k)];

@@ -1,24 +1,30 @@
-// Stage 4: palette. Reads the stage 2 regions' mean colours; fills every
-// cell's palette colour and palette index. Either nearly equal region colours
-// gather into one palette colour (DBSCAN), or every opaque region takes the
-// darkest or the brightest colour.
+// Stage 4: palette. Reads the stage 2 regions' mean colours and sizes; fills
+// every cell's palette colour and palette index. Either nearly equal region
+// colours gather into one palette colour (DBSCAN), or every opaque region
+// takes the darkest or the brightest colour.
 
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <sstream>
-#include <unordered_map>
+#include <span>
+#include <cstdio>
 
 namespace {
 
 constexpr float kClusterRadius = 0.01f;
+// Members of a cluster farther than this from its median colour do not
+// count towards its colour.
+constexpr float kTrimDistance = 0.06f;
 
+// As a stream writes floats (six significant digits), without a stream per
+// line: noisy images have a palette colour per pixel.
 std::string colourText(const HsvaColour &c)
 {
-    std::ostringstream out;
-    out << c.h << ' ' << c.s << ' ' << c.v << ' ' << c.a << '\n';
-    return out.str();
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "%g %g %g %g\n", double(c.h), double(c.s), double(c.v), double(c.a));
+    return std::string(text, size_t(std::max(n, 0)));
 }
 
 void paint(Tracer &t, const TraceRegion &r, const HsvaColour &colour, int paletteIndex)
@@ -35,17 +41,64 @@ float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
     return dh * dh + ds * ds + dv * dv + da * da;
 }
 
+// Bucket key to a range of points: open addressing in one array, as noisy
+// images look up sixteen buckets for each of a million points.
+class BucketTable {
+public:
+    using Key = long long;
+    using Range = std::pair<int, int>;
+
+    explicit BucketTable(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        entries.assign(size, {kEmpty, {0, 0}});
+        mask = size - 1;
+    }
+
+    void insert(Key key, Range range)
+    {
+        size_t i = slotOf(key);
+        while (entries[i].first != kEmpty)
+            i = (i + 1) & mask;
+        entries[i] = {key, range};
+    }
+
+    // The key's range, empty when the bucket holds no point.
+    Range find(Key key) const
+    {
+        for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+            if (entries[i].first == key)
+                return entries[i].second;
+            if (entries[i].first == kEmpty)
+                return {0, 0};
+        }
+    }
+
+private:
+    static constexpr Key kEmpty = -1; // keys are never negative
+    size_t slotOf(Key key) const { return size_t((unsigned long long)key * 0x9E3779B97F4A7C15ull >> 20) & mask; }
+
+    std::vector<std::pair<Key, Range>> entries;
+    size_t mask = 0;
+};
+
 // DBSCAN with a minimum cluster size of 1: every point is a core point, so
 // the clusters are the connected groups of points closer than the radius,
-// numbered by their first point. A hash grid of radius-sized buckets finds
-// the neighbours, so many regions do not make the search quadratic.
+// numbered by their first point. A hash grid of buckets twice the radius wide
+// finds the neighbours, so many regions do not make the search quadratic: a
+// point within the radius lies in the point's own bucket or the next one on
+// the side of the bucket the point is nearer to, 2^4 buckets in all.
 std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clusterCount)
 {
     using Key = long long;
-    auto bucketOf = [](const HsvaColour &c, int (&b)[4]) {
-        const float v[4] = {c.h, c.s, c.v, c.a};
-        for (int k = 0; k < 4; ++k)
-            b[k] = int(std::floor(v[k] / kClusterRadius));
+    constexpr float bucketWidth = 2 * kClusterRadius;
+    auto channels = [](const HsvaColour &c, float (&v)[4]) {
+        v[0] = c.h / bucketWidth;
+        v[1] = c.s / bucketWidth;
+        v[2] = c.v / bucketWidth;
+        v[3] = c.a / bucketWidth;
     };
     auto keyOf = [](const int (&b)[4]) {
         Key key = 0;
@@ -53,11 +106,24 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
             key = key * 1024 + Key(b[k] + 512);
         return key;
     };
-    std::unordered_map<Key, std::vector<int>> buckets;
+    // The points sorted by bucket; each bucket is a range of that order.
+    std::vector<std::pair<Key, int>> byBucket(points.size());
     for (int i = 0; i < int(points.size()); ++i) {
+        float v[4];
+        channels(points[size_t(i)], v);
         int b[4];
-        bucketOf(points[size_t(i)], b);
-        buckets[keyOf(b)].push_back(i);
+        for (int k = 0; k < 4; ++k)
+            b[k] = int(std::floor(v[k]));
+        byBucket[size_t(i)] = {keyOf(b), i};
+    }
+    std::sort(byBucket.begin(), byBucket.end());
+    BucketTable buckets(byBucket.size());
+    for (int i = 0; i < int(byBucket.size());) {
+        int end = i + 1;
+        while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
+            ++end;
+        buckets.insert(byBucket[size_t(i)].first, {i, end});
+        i = end;
     }
 
     std::vector<int> cluster(points.size(), -1);
@@ -71,18 +137,25 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         while (!stack.empty()) {
             const int p = stack.back();
             stack.pop_back();
-            int b[4];
-            bucketOf(points[size_t(p)], b);
-            for (int near = 0; near < 81; ++near) {
+            float v[4];
+            channels(points[size_t(p)], v);
+            int b[4], side[4];
+            for (int k = 0; k < 4; ++k) {
+                const float floor = std::floor(v[k]);
+                b[k] = int(floor);
+                side[k] = v[k] - floor < 0.5f ? -1 : 1;
+            }
+            for (int near = 0; near < 16; ++near) {
                 int nb[4];
-                for (int k = 0, code = near; k < 4; ++k, code /= 3)
-                    nb[k] = b[k] + code % 3 - 1;
-                const auto found = buckets.find(keyOf(nb));
-                if (found == buckets.end())
-                    continue;
-                for (int q : found->second) {
+                for (int k = 0; k < 4; ++k)
+                    nb[k] = b[k] + ((near >> k) & 1) * side[k];
+                const auto [begin, end] = buckets.find(keyOf(nb));
+                for (int k = begin; k < end; ++k) {
+                    const int q = byBucket[size_t(k)].second;
+                    if (cluster[size_t(q)] >= 0)
+                        continue;
                     const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
-                    if (cluster[size_t(q)] >= 0 || d2 >= kClusterRadius * kClusterRadius)
+                    if (d2 >= kClusterRadius * kClusterRadius)
                         continue;
                     cluster[size_t(q)] = clusterCount;
                     stack.push_back(q);
@@ -92,6 +165,61 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         ++clusterCount;
     }
     return cluster;
+}
+
+struct WeightedColour {
+    HsvaColour colour;
+    double weight = 0;
+};
+
+// The channel value below and above which lie half the weight.
+float weightedMedian(std::vector<std::pair<float, double>> &values, double half)
+{
+    std::sort(values.begin(), values.end());
+    double seen = 0;
+    for (const auto &[value, weight] : values) {
+        seen += weight;
+        if (seen >= half)
+            return value;
+    }
+    return values.back().first;
+}
+
+// A cluster's colour is the colour of the pixels it covers: its regions
+// count by their size, and regions far from the median colour (anti-aliasing
+// ramps and specks the chain of near colours reached) are left out, so a
+// large flat region keeps its own colour whatever small regions join it.
+HsvaColour clusterColour(std::span<const WeightedColour> members)
+{
+    if (members.size() == 1)
+        return members.front().colour;
+    double total = 0;
+    for (const WeightedColour &m : members)
+        total += m.weight;
+    HsvaColour median;
+    float *const medianChannels[4] = {&median.h, &median.s, &median.v, &median.a};
+    std::vector<std::pair<float, double>> values(members.size());
+    for (int k = 0; k < 4; ++k) {
+        for (size_t i = 0; i < members.size(); ++i) {
+            const HsvaColour &c = members[i].colour;
+            const float channel[4] = {c.h, c.s, c.v, c.a};
+            values[i] = {channel[k], members[i].weight};
+        }
+        *medianChannels[k] = weightedMedian(values, total / 2);
+    }
+    double sums[5] = {};
+    for (const WeightedColour &m : members) {
+        if (colourDistance(m.colour, median) > kTrimDistance)
+            continue;
+        sums[0] += m.colour.h * m.weight;
+        sums[1] += m.colour.s * m.weight;
+        sums[2] += m.colour.v * m.weight;
+        sums[3] += m.colour.a * m.weight;
+        sums[4] += m.weight;
+    }
+    if (sums[4] <= 0)
+        return median;
+    return {float(sums[0] / sums[4]), float(sums[1] / sums[4]), float(sums[2] / sums[4]), float(sums[3] / sums[4])};
 }
 
 void clusteredPalette(Tracer &t)
@@ -104,21 +232,23 @@ void clusteredPalette(Tracer &t)
     const std::vector<int> cluster = clusterColours(points, clusterCount);
     writeDiagnostic("dbScan size: " + std::to_string(clusterCount) + "\n");
 
-    std::vector<double> sums(size_t(clusterCount) * 5, 0.0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        double *s = &sums[size_t(cluster[i]) * 5];
-        s[0] += points[i].h;
-        s[1] += points[i].s;
-        s[2] += points[i].v;
-        s[3] += points[i].a;
-        s[4] += 1;
-    }
+    // The members of cluster c are members[first[c]] to members[first[c + 1]].
+    std::vector<int> first(size_t(clusterCount) + 1, 0);
+    for (int c : cluster)
+        ++first[size_t(c) + 1];
+    for (size_t c = 0; c < size_t(clusterCount); ++c)
+        first[c + 1] += first[c];
+    std::vector<WeightedColour> members(points.size());
+    std::vector<int> filled(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i)
+        members[size_t(filled[size_t(cluster[i])]++)] = {points[i], double(std::max(t.regions[i].cellCount, 1))};
     std::vector<HsvaColour> means(static_cast<size_t>(clusterCount));
     size_t clustered = 0;
     for (int c = 0; c < clusterCount; ++c) {
-        const double *s = &sums[size_t(c) * 5];
-        means[size_t(c)] = {float(s[0] / s[4]), float(s[1] / s[4]), float(s[2] / s[4]), float(s[3] / s[4])};
-        clustered += size_t(s[4]);
+        const std::span<const WeightedColour> own(members.data() + first[size_t(c)],
+                                                  size_t(first[size_t(c) + 1] - first[size_t(c)]));
+        means[size_t(c)] = clusterColour(own);
+        clustered += own.size();
         writeDiagnostic(colourText(means[size_t(c)]));
     }
     for (size_t i = 0; i < t.regions.size(); ++i) {

@@ -41,6 +41,7 @@ void addToSums(TraceRegion &r, const TraceCell &c, double sign)
 struct Growing {
     Tracer &t;
     std::vector<TraceRegion> &regions;
+    std::vector<int> front, next; // the growing region's newest cells, kept between calls for their capacity
 
     // An alias cell first takes the region's mean so that it does not
     // shift the mean.
@@ -123,7 +124,8 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     grown[size_t(id)] = 1;
 
     const float threshold = float(std::min(pass, 8) + 1) * 0.01f;
-    std::vector<int> front = g.regions[size_t(id)].cells, next;
+    std::vector<int> &front = g.front, &next = g.next;
+    front.assign(g.regions[size_t(id)].cells.begin(), g.regions[size_t(id)].cells.end());
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     while (!front.empty()) {
         next.clear();
@@ -211,7 +213,7 @@ void compactRegions(Tracer &t)
 void Tracer::growRegions()
 {
     regions.clear();
-    Growing g{*this, regions};
+    Growing g{*this, regions, {}, {}};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)]))

@@ -88,10 +88,16 @@ void Tracer::loadImage(const QImage &image)
     // Straight (not premultiplied) alpha: loadPixel takes the pixel's own colour.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     resizeGrid(argb.width(), argb.height());
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            loadPixel(x, y, qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]));
+    // The grid runs column by column and the image row by row: strips of a
+    // few columns keep both in cache.
+    constexpr int strip = 16;
+    for (int left = 0; left < argb.width(); left += strip) {
+        const int right = std::min(left + strip, argb.width());
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = left; x < right; ++x)
+                loadPixel(x, y, qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]));
+        }
     }
 }
 

@@ -5,13 +5,16 @@
   compare.py nodes FILE.svg                    -> path nodes (one per segment end and move)
   compare.py layers IN.png DIR COLOURS         -> DIR/layer-N.pbm masks and DIR/colours.txt,
                                                   largest layer first, for a layered potrace
+  compare.py hatch SILHOUETTE.png OUT.png      -> the silhouette's dark shape as a hatched
+                                                  drawing: a light blue-grey body under dark
+                                                  1-pixel diagonal hatching, anti-aliased
 """
 import math
 import re
 import sys
 from pathlib import Path
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageDraw
 
 
 def on_white(path, size=None):
@@ -69,5 +72,20 @@ def layers(image_path, folder, colours):
     (folder / "colours.txt").write_text("\n".join(lines) + "\n")
 
 
+def hatch(silhouette, out):
+    body = on_white(silhouette).convert("L").point(lambda v: 255 if v < 128 else 0)
+    w, h = body.size
+    big = body.resize((w * 4, h * 4))
+    ink = Image.new("L", big.size, 0)
+    draw = ImageDraw.Draw(ink)
+    for k in range(-h * 4, w * 4, 24):  # a line every 6 pixels, 1 pixel wide
+        draw.line([(k, 0), (k + h * 4, h * 4)], fill=255, width=4)
+    ink = ImageChops.multiply(ink, big)
+    picture = Image.new("RGB", big.size, (255, 255, 255))
+    picture.paste((170, 186, 204), mask=big)
+    picture.paste((25, 25, 35), mask=ink)
+    picture.resize((w, h), Image.Resampling.BOX).save(out)
+
+
 if __name__ == "__main__":
-    {"error": error, "nodes": nodes, "layers": layers}[sys.argv[1]](*sys.argv[2:])
+    {"error": error, "nodes": nodes, "layers": layers, "hatch": hatch}[sys.argv[1]](*sys.argv[2:])

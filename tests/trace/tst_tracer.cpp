@@ -1,11 +1,12 @@
 // The tracing engine on small generated images: regions, where their
-// outlines run relative to the pixel grid and the edges, noise merging and
-// the two-colour palette.
+// outlines run relative to the pixel grid and the edges, noise merging, the
+// two-colour palette, region colours under hatching and thin lines.
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 #include <algorithm>
@@ -83,6 +84,88 @@ QImage twoColours(float edge, bool vertical)
     return vertical ? image : image.transformed(QTransform().rotate(90));
 }
 
+// The colour the trace gives the pixel at (x, y).
+QColor tracedColour(const Tracer &t, int x, int y)
+{
+    const HsvaColour &c = t.regions[size_t(t.cell(x + 2, y + 2).label)].paletteColour;
+    auto unit = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    return QColor::fromHsvF(unit(c.h), unit(c.s), unit(c.v), unit(c.a));
+}
+
+int channelDistance(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// Parallel pen strokes `spacing` apart at `angle` degrees across the whole
+// image, drawn with the painter's current pen and clip.
+void strokeLines(QPainter &p, const QSize &size, qreal spacing, qreal angle)
+{
+    const qreal reach = size.width() + size.height();
+    p.save();
+    p.translate(size.width() / 2.0, size.height() / 2.0);
+    p.rotate(angle);
+    for (qreal k = -reach; k <= reach; k += spacing)
+        p.drawLine(QPointF(k, -reach), QPointF(k, reach));
+    p.restore();
+}
+
+const QColor kHatchFill(170, 186, 204);
+const QColor kInk(25, 25, 35);
+
+// A light disc under dark anti-aliased hatching one pixel wide, on white.
+QImage hatched(qreal spacing, qreal angle, bool crossed)
+{
+    QImage image = filled(120, 120, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath disc;
+    disc.addEllipse(QRectF(10, 10, 100, 100));
+    p.fillPath(disc, kHatchFill);
+    p.setClipPath(disc);
+    p.setPen(QPen(kInk, 1));
+    strokeLines(p, image.size(), spacing, angle);
+    if (crossed)
+        strokeLines(p, image.size(), spacing, angle + 90);
+    return image;
+}
+
+// The light disc under dark anti-aliased dots of many sizes, seeded.
+QImage stippled(int dots)
+{
+    QImage image = filled(120, 120, Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath disc;
+    disc.addEllipse(QRectF(10, 10, 100, 100));
+    p.fillPath(disc, kHatchFill);
+    p.setClipPath(disc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    quint32 seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1 << 24);
+    };
+    for (int i = 0; i < dots; ++i) {
+        const double r = 0.3 + next();
+        p.drawEllipse(QPointF(10 + 100 * next(), 10 + 100 * next()), r, r);
+    }
+    return image;
+}
+
+// The fill on the left, running smoothly into the ink over the right third.
+QImage fillBesideRamp()
+{
+    QImage image = filled(120, 120, kHatchFill);
+    QPainter p(&image);
+    QLinearGradient ramp(80, 0, 120, 0);
+    ramp.setColorAt(0, kHatchFill);
+    ramp.setColorAt(1, kInk);
+    p.fillRect(QRectF(80, 0, 40, 120), ramp);
+    return image;
+}
+
 } // namespace
 
 class TestTracer : public QObject {
@@ -101,6 +184,10 @@ private Q_SLOTS:
     void awkwardImages_data();
     void awkwardImages();
     void processWideEngineStartsWithDefaults();
+    void hatchingKeepsTheFillColour_data();
+    void hatchingKeepsTheFillColour();
+    void thinLinesSurvive_data();
+    void thinLinesSurvive();
 };
 
 void TestTracer::flatColourIsOneRectangle()
@@ -265,6 +352,82 @@ void TestTracer::processWideEngineStartsWithDefaults()
     QCOMPARE(engine.parameters.pathTolerance, 0.75f);
     QCOMPARE(engine.parameters.noiseLevel, 2);
     QCOMPARE(engine.parameters.twoColours, false);
+}
+
+// Dark hatching, dots and the ramps around them chain, colour by colour,
+// into the fill's palette colour; the fill's colour must stay the fill's.
+void TestTracer::hatchingKeepsTheFillColour_data()
+{
+    QTest::addColumn<QImage>("image");
+
+    QTest::newRow("slanted, 4 px apart") << hatched(4, 45, false);
+    QTest::newRow("upright on the grid, 4 px apart") << hatched(4, 0, false);
+    QTest::newRow("crossed, 3 px apart") << hatched(3, 45, true);
+    QTest::newRow("stippled, 1500 dots") << stippled(1500);
+    QTest::newRow("beside a smooth ramp to the ink") << fillBesideRamp();
+}
+
+void TestTracer::hatchingKeepsTheFillColour()
+{
+    QFETCH(QImage, image);
+    const Tracer t = traced(image);
+    long fillPixels = 0, distances = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != kHatchFill)
+                continue;
+            ++fillPixels;
+            distances += channelDistance(tracedColour(t, x, y), kHatchFill);
+        }
+    }
+    QVERIFY(fillPixels > 500);
+    const double meanDistance = double(distances) / double(fillPixels);
+    QVERIFY2(meanDistance < 6, qPrintable(QString::number(meanDistance)));
+    QVERIFY(everyLoopClosed(t));
+}
+
+// Dark lines one or two pixels wide at any slant stay dark after tracing:
+// the pixels at their core (nearer the ink than the ground by 60 to 40)
+// stay nearer the ink.
+void TestTracer::thinLinesSurvive_data()
+{
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("angle");
+
+    QTest::newRow("1 px, slanted 45 degrees") << QColor(Qt::white) << 1.0 << 45.0;
+    QTest::newRow("1 px, nearly flat") << QColor(Qt::white) << 1.0 << 84.0;
+    QTest::newRow("2 px, slanted 30 degrees") << QColor(Qt::white) << 2.0 << 30.0;
+    QTest::newRow("1 px on a light fill") << kHatchFill << 1.0 << 60.0;
+}
+
+void TestTracer::thinLinesSurvive()
+{
+    QFETCH(QColor, ground);
+    QFETCH(qreal, width);
+    QFETCH(qreal, angle);
+    QImage image = filled(120, 120, ground);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kInk, width));
+        strokeLines(p, image.size(), 12, angle);
+        p.drawEllipse(QRectF(20.3, 30.6, 70, 50));
+    }
+    const Tracer t = traced(image);
+    const int ink = kInk.lightness(), span = ground.lightness() - ink;
+    long core = 0, kept = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).lightness() >= ink + span * 2 / 5)
+                continue;
+            ++core;
+            kept += tracedColour(t, x, y).lightness() < ink + span / 2;
+        }
+    }
+    QVERIFY(core > 300);
+    QVERIFY2(kept >= core * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(core)));
+    QVERIFY(everyLoopClosed(t));
 }
 
 QTEST_MAIN(TestTracer)
