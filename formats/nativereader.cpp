@@ -4,6 +4,7 @@
 #include "formats/svgimport.h"
 #include "formats/svgsanitizer.h"
 #include "formats/svgvalues.h"
+#include "formats/xmlbytes.h"
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
@@ -149,7 +150,7 @@ private:
         s.shadowOffsetY = float(realValue(text("shadowOffsetY")));
         s.shadowBlur = float(realValue(text("shadowBlur")));
         s.shadowOpacity = float(realValue(text("shadowOpacity")));
-        shape.text = text("text").toString();
+        shape.text = text("text").left(kMaxTextLength).toString();
         s.fontFamily = text("font-familyName").toString();
         s.shadowEnabled = intValue(text("shadowEnabled")) != 0;
         shape.matrix = parseMatrix(text("transform"));
@@ -333,7 +334,10 @@ void readStyle(const QString &text, SStyle &style)
 ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
 {
     doc.path = path;
-    QByteArray data = bytes;
+    ReadReport prepared;
+    QByteArray data = prepareXmlBytes(bytes, prepared);
+    if (prepared.status == ReadReport::NotSvg)
+        return prepared;
     const qint64 badLine = repairUtf8(data);
 
     QXmlStreamReader xml(data);
@@ -349,6 +353,13 @@ ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QStri
             report.detail = xml.errorString();
         }
         dropEmptyLayers(doc);
+    }
+    // A bound hit while preparing the bytes cut the text there: that, not
+    // the end the parser then found, is what the user needs to know.
+    if (prepared.status == ReadReport::Malformed && report.status != ReadReport::NotSvg) {
+        const bool native = report.native;
+        report = prepared;
+        report.native = native;
     }
     if (badLine > 0 && report.status == ReadReport::Opened) {
         report.status = ReadReport::Malformed;
