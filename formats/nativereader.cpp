@@ -50,6 +50,22 @@ bool isFinite(const SShape &shape)
     return std::isfinite(shape.bounds.width()) && std::isfinite(shape.bounds.height());
 }
 
+// How far off its matrix origin a shape read may be and still count as
+// centred: the file's reals carry 6 significant digits, so a coordinate
+// is only known to 5 millionths of its size, and so is the centre of the
+// box the file's outline has. Centring again within that would move the
+// matrix on every read and write.
+float centringTolerance(const SShape &shape)
+{
+    const SMatrix &m = shape.matrix;
+    const double scale = std::sqrt(std::fabs(double(m.m[0][0]) * m.m[1][1] - double(m.m[0][1]) * m.m[1][0]));
+    if (!(scale > 0))
+        return 0;
+    const QRectF box = boundingRect(shape.nodes);
+    const double reach = std::max(std::fabs(m.m[3][0]), std::fabs(m.m[3][1])) + scale * std::max(box.width(), box.height());
+    return float(1e-5 * reach / scale); // in local units
+}
+
 // One load of a native file.
 class NativeReader {
 public:
@@ -110,7 +126,7 @@ private:
             }
             SShape *shape = doc.newShape();
             readShape(*shape);
-            shape->recentre();
+            shape->recentre(centringTolerance(*shape));
             if (isFinite(*shape))
                 layer->append(shape);
         }
