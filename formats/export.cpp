@@ -88,25 +88,54 @@ WriteReport exportPdf(SDocument &doc, const ExportRequest &request)
     return {};
 }
 
+bool isPdf(const ExportRequest &request) { return request.path.right(3).toLower() == QLatin1String("pdf"); }
+
+QSizeF exportSizeF(const SDocument &doc, const ExportRequest &request)
+{
+    return {std::round(request.scale * doc.width), std::round(request.scale * doc.height)};
+}
+
+// Only for a size exportSizeProblem accepted.
+QSize exportPixelSize(const SDocument &doc, const ExportRequest &request)
+{
+    return exportSizeF(doc, request).toSize();
+}
+
 } // namespace
+
+QString exportSizeProblem(const SDocument &doc, const ExportRequest &request)
+{
+    if (isPdf(request))
+        return QString();
+    const QSizeF size = exportSizeF(doc, request);
+    const double width = size.width(), height = size.height();
+    if (!(width >= 1 && height >= 1))
+        return tr("an image of %1 x %2 pixels is empty").arg(width).arg(height);
+    if (!(width * height <= kMaxExportPixels))
+        return tr("an image of %1 x %2 pixels is too large: an export may have at most %3 pixels")
+            .arg(width)
+            .arg(height)
+            .arg(kMaxExportPixels, 0, 'f', 0);
+    return QString();
+}
 
 WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
 {
-    const QString suffix = request.path.right(4).toLower();
-    if (suffix.endsWith(QLatin1String("pdf")))
+    if (isPdf(request))
         return exportPdf(doc, request);
+    const QString suffix = request.path.right(4).toLower();
 
     const bool jpeg = suffix.endsWith(QLatin1String("jpg")) || suffix == QLatin1String("jpeg");
     const QByteArray format = QFileInfo(request.path).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(jpeg ? QByteArray("jpg") : format))
         return {false, tr("images cannot be written as \"%1\"").arg(QFileInfo(request.path).suffix())};
 
-    const double width = std::round(request.scale * doc.width), height = std::round(request.scale * doc.height);
-    if (!(width >= 1 && height >= 1 && width * height <= 1e9))
-        return {false, tr("an image of %1 x %2 pixels is too large").arg(width).arg(height)};
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    if (const QString problem = exportSizeProblem(doc, request); !problem.isEmpty())
+        return {false, problem};
+    const QSize size = exportPixelSize(doc, request);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return {false, tr("an image of %1 x %2 pixels is too large").arg(width).arg(height)};
+        return {false, tr("an image of %1 x %2 pixels is too large for this machine").arg(size.width()).arg(size.height())};
     image.fill(Qt::transparent);
     const QTransform scale = QTransform::fromScale(request.scale, request.scale);
     const std::vector<PaintEntry> entries = placeShapes(imageShapes(doc, request), scale);

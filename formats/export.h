@@ -25,6 +25,17 @@ struct ExportRequest {
 // as it was.
 WriteReport exportDocument(SDocument &doc, const ExportRequest &request);
 
+// The most pixels an exported image may have (16384 x 16384, a gigabyte of
+// pixels): a drawing may ask for any canvas and scale, but not for all of
+// the machine's memory.
+constexpr double kMaxExportPixels = 16384.0 * 16384.0;
+
+// Why the image this request asks for cannot be made (a size beyond
+// kMaxExportPixels, or an empty one), in words naming the bound; empty when
+// it can. The size comes from the document and the scale, not from where
+// it goes; a PDF page has no such bound.
+QString exportSizeProblem(const SDocument &doc, const ExportRequest &request);
+
 // The text Copy puts on the system clipboard: the path data of the one
 // copied shape's outline in document coordinates, or "Lumetra Objects"
 // for several.

@@ -4,6 +4,7 @@
 #include "formats/svgimport.h"
 #include "formats/svgsanitizer.h"
 #include "formats/svgvalues.h"
+#include "formats/xmlbytes.h"
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
@@ -47,6 +48,22 @@ bool isFinite(const SShape &shape)
             return false;
     }
     return std::isfinite(shape.bounds.width()) && std::isfinite(shape.bounds.height());
+}
+
+// How far off its matrix origin a shape read may be and still count as
+// centred: the file's reals carry 6 significant digits, so a coordinate
+// is only known to 5 millionths of its size, and so is the centre of the
+// box the file's outline has. Centring again within that would move the
+// matrix on every read and write.
+float centringTolerance(const SShape &shape)
+{
+    const SMatrix &m = shape.matrix;
+    const double scale = std::sqrt(std::fabs(double(m.m[0][0]) * m.m[1][1] - double(m.m[0][1]) * m.m[1][0]));
+    if (!(scale > 0))
+        return 0;
+    const QRectF box = boundingRect(shape.nodes);
+    const double reach = std::max(std::fabs(m.m[3][0]), std::fabs(m.m[3][1])) + scale * std::max(box.width(), box.height());
+    return float(1e-5 * reach / scale); // in local units
 }
 
 // One load of a native file.
@@ -109,7 +126,7 @@ private:
             }
             SShape *shape = doc.newShape();
             readShape(*shape);
-            shape->recentre();
+            shape->recentre(centringTolerance(*shape));
             if (isFinite(*shape))
                 layer->append(shape);
         }
@@ -149,7 +166,7 @@ private:
         s.shadowOffsetY = float(realValue(text("shadowOffsetY")));
         s.shadowBlur = float(realValue(text("shadowBlur")));
         s.shadowOpacity = float(realValue(text("shadowOpacity")));
-        shape.text = text("text").toString();
+        shape.text = text("text").left(kMaxTextLength).toString();
         s.fontFamily = text("font-familyName").toString();
         s.shadowEnabled = intValue(text("shadowEnabled")) != 0;
         shape.matrix = parseMatrix(text("transform"));
@@ -333,7 +350,10 @@ void readStyle(const QString &text, SStyle &style)
 ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
 {
     doc.path = path;
-    QByteArray data = bytes;
+    ReadReport prepared;
+    QByteArray data = prepareXmlBytes(bytes, prepared);
+    if (prepared.status == ReadReport::NotSvg)
+        return prepared;
     const qint64 badLine = repairUtf8(data);
 
     QXmlStreamReader xml(data);
@@ -349,6 +369,13 @@ ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QStri
             report.detail = xml.errorString();
         }
         dropEmptyLayers(doc);
+    }
+    // A bound hit while preparing the bytes cut the text there: that, not
+    // the end the parser then found, is what the user needs to know.
+    if (prepared.status == ReadReport::Malformed && report.status != ReadReport::NotSvg) {
+        const bool native = report.native;
+        report = prepared;
+        report.native = native;
     }
     if (badLine > 0 && report.status == ReadReport::Opened) {
         report.status = ReadReport::Malformed;

@@ -1,20 +1,12 @@
 #include "formats/svgsanitizer.h"
 
+#include "formats/xmlbytes.h"
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
-
-// Whether the XML declaration names an encoding other than UTF-8.
-bool declaresOtherEncoding(const QByteArray &data)
-{
-    if (!data.startsWith("<?xml"))
-        return false;
-    const QByteArray declaration = data.left(data.indexOf("?>")).toLower();
-    const qsizetype at = declaration.indexOf("encoding");
-    return at >= 0 && !declaration.mid(at).contains("utf-8") && !declaration.mid(at).contains("utf8");
-}
 
 // The length of the valid UTF-8 sequence at p, or 0.
 int utf8SequenceLength(const uchar *p, const uchar *end)
@@ -42,8 +34,6 @@ bool isExternalReference(QStringView element, const QXmlStreamAttribute &attribu
 
 qint64 repairUtf8(QByteArray &data)
 {
-    if (declaresOtherEncoding(data))
-        return 0;
     const uchar *begin = reinterpret_cast<const uchar *>(data.constData()), *end = begin + data.size();
     qint64 line = 1;
     for (const uchar *p = begin; p < end;) {
@@ -65,9 +55,12 @@ QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
     QXmlStreamReader reader(data);
     QXmlStreamWriter writer(&out);
     int depth = 0;
+    qsizetype textLength = 0, runLength = 0; // in the document, in the run of text being read
+    QXmlStreamReader::TokenType previous = QXmlStreamReader::NoToken;
     bool sawRoot = false;
     report = ReadReport();
     while (!reader.atEnd()) {
+        previous = reader.tokenType();
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (!sawRoot && reader.name() != QLatin1String("svg")) {
@@ -102,6 +95,13 @@ QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
             writer.writeEndElement();
             break;
         case QXmlStreamReader::Characters:
+            runLength = reader.tokenType() == previous ? runLength + reader.text().size() : reader.text().size();
+            textLength += reader.text().size();
+            if (runLength > kMaxTextLength || textLength > kMaxDocumentText) {
+                reader.raiseError(QCoreApplication::translate("ReadReport", "more than %1 characters of text")
+                                      .arg(runLength > kMaxTextLength ? kMaxTextLength : kMaxDocumentText));
+                break;
+            }
             if (depth > 0) {
                 if (reader.isCDATA())
                     writer.writeCDATA(reader.text().toString());

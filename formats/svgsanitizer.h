@@ -4,19 +4,18 @@
 
 #include <QByteArray>
 
-// Prepares SVG from another program for Qt's renderer: the XML is read and
-// written again, which keeps what came before a fault in malformed XML,
-// drops the DTD (entities were expanded within the reader's limits), caps
-// the nesting depth the renderer recurses through, and removes references
-// from images to anything but data: URLs, so opening a file never reads
-// other files. The report is Opened, NotSvg (no svg root element) or
-// Malformed (with the line).
+// Prepares SVG from another program for Qt's renderer: the XML (already
+// through prepareXmlBytes, so without a DTD) is read and written again,
+// which keeps what came before a fault in malformed XML, caps the text
+// (kMaxTextLength, kMaxDocumentText) and the nesting depth the renderer
+// recurses through, and removes references from images to anything but
+// data: URLs, so opening a file never reads other files. The report is
+// Opened, NotSvg (no svg root element) or Malformed (with the line).
 QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report);
 
-// Makes text that is meant to be UTF-8 valid, replacing bytes that are not
-// UTF-8 so that a single bad byte does not lose the whole file. Returns the
-// line of the first bad byte, or 0 when there was none (or the file names
-// another encoding, which the XML reader then decodes itself).
+// Makes UTF-8 text valid, replacing bytes that are not UTF-8 so that a
+// single bad byte does not lose the whole file. Returns the line of the
+// first bad byte, or 0 when there was none.
 qint64 repairUtf8(QByteArray &data);
 
 // Deeper nesting than this ends reading, as malformed XML does.

@@ -27,7 +27,7 @@ QString matrixText(const SMatrix &m)
     for (int i = 0; i < 6; ++i) {
         if (i)
             text += QLatin1Char(',');
-        text += formatReal(values[i]);
+        text += formatExactReal(values[i]);
     }
     return text + QLatin1Char(')');
 }

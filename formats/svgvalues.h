@@ -13,7 +13,9 @@
 // "#rrggbb" in lower case; the alpha goes separately.
 QString colorText(const QColor &color);
 
-// "matrix(m00,m01,m10,m11,m30,m31)", reals, no spaces.
+// "matrix(m00,m01,m10,m11,m30,m31)", no spaces, each value written exactly
+// (formatExactReal): the matrix is what every other value of a shape is
+// read back through, so it must come back unchanged.
 QString matrixText(const SMatrix &m);
 
 // A real as written in files, C locale; see formatReal.

@@ -19,6 +19,19 @@ QString formatReal(double value)
     return QString::fromLatin1(text, writeReal(text, value) - text);
 }
 
+char *writeExactReal(char *out, float value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    return std::to_chars(out, out + kRealTextSize, value).ptr;
+}
+
+QString formatExactReal(float value)
+{
+    char text[kRealTextSize];
+    return QString::fromLatin1(text, writeExactReal(text, value) - text);
+}
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -17,6 +17,13 @@ char *writeReal(char *out, double value);
 
 QString formatReal(double value);
 
+// The shortest text that reads back as exactly this float ("0.1",
+// "379.84253", "1e+06"), for values a file must carry unchanged through
+// any number of reads and writes, such as a shape's matrix. A NaN or
+// infinity is written as 0.
+char *writeExactReal(char *out, float value);
+QString formatExactReal(float value);
+
 // The result of reading one number.
 enum class NumberScan {
     Ok,

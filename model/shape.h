@@ -41,8 +41,10 @@ public:
     // linear part and moves to the path's centre; the nodes become local.
     void setPathFromDocument(const QPainterPath &path);
     // Centres the nodes' box on the local origin, moving the matrix so the
-    // shape stays where it is.
-    void recentre();
+    // shape stays where it is. A box whose centre is off the origin by no
+    // more than `tolerance` (in local units, on both axes) is left where it
+    // is: a shape read from a file keeps the matrix the file gave it.
+    void recentre(float tolerance = 0);
     void setLine(const SPoint &p1, const SPoint &p2);
     void setText(const QString &text, const QRectF &rect);
     void layoutText();

@@ -54,7 +54,7 @@ void SShape::setPathFromDocument(const QPainterPath &path)
     recentre();
 }
 
-void SShape::recentre()
+void SShape::recentre(float tolerance)
 {
     if (nodes.isEmpty()) {
         writeDiagnostic("No path points!\n");
@@ -69,6 +69,11 @@ void SShape::recentre()
     // Move the nodes so their box is centred on the origin, and the matrix
     // the other way, so that the shape stays where it is on the canvas.
     const SPoint d = toPoint(boundingRect(nodes).center());
+    if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance) {
+        bounds = boundingRect(nodes);
+        invalidateCaches();
+        return;
+    }
     for (SPathNode &n : nodes)
         setPosition(n, position(n) - d);
     for (SArray<SContour> *lines : {&mesh.contours, &mesh.rows, &mesh.columns}) {

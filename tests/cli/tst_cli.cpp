@@ -60,6 +60,10 @@ void TestCli::run_data()
     QTest::newRow("convert to a folder that does not exist")
         << QStringList{"convert", "input.txt", "-o", "no/such/folder/out.svg"} << plain << 3 << QByteArray()
         << QByteArray("cannot write");
+    QTest::newRow("export a picture beyond the pixel bound")
+        << QStringList{"export", "input.txt", "-o", "out.png"}
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\" viewBox=\"0 0 500000 500000\"/>")
+        << 2 << QByteArray() << QByteArray("an export may have at most 268435456 pixels");
     QTest::newRow("info") << QStringList{"info", "input.txt"} << plain << 0 << QByteArray() << QByteArray();
     QTest::newRow("info of a missing file") << QStringList{"info", "missing.svg"} << plain << 2 << QByteArray()
                                             << QByteArray("could not be opened");

@@ -51,6 +51,13 @@ QByteArray entityBomb()
     return dtd + "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&a11;</text></svg>\n";
 }
 
+// A DTD defining `entity` as `value`, then a plain drawing using it.
+QByteArray withEntity(const QByteArray &entity, const QByteArray &value, const QByteArray &body)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY " + entity + " \"" + value + "\">\n]>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>\n";
+}
+
 QByteArray deepNesting(int depth, bool native)
 {
     QByteArray file = native ? nativeHead() + "<g id=\"Layer0\">" : QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\">");
@@ -97,6 +104,8 @@ class TestHostileFiles : public QObject {
 private Q_SLOTS:
     void loadsSafely_data();
     void loadsSafely();
+    void readsEveryEncoding_data();
+    void readsEveryEncoding();
 };
 
 void TestHostileFiles::loadsSafely_data()
@@ -121,6 +130,37 @@ void TestHostileFiles::loadsSafely_data()
         garbage[i] = char((i * 7919 + 13) % 251);
     QTest::newRow("binary garbage") << garbage << notSvg << 0;
     QTest::newRow("entity expansion bomb") << entityBomb() << QList<int>{ReadReport::Malformed, ReadReport::NotSvg} << 0;
+    QTest::newRow("4,000-character entity used 50,000 times")
+        << withEntity("e", QByteArray(4000, 'x'), "<text x=\"0\" y=\"20\">" + QByteArray("&e;").repeated(50000) + "</text>")
+        << malformed << -1;
+    QTest::newRow("4,000-character entity used 240 times, under the expansion bound")
+        << withEntity("e", QByteArray(4000, 'x'), "<text x=\"0\" y=\"20\">" + QByteArray("&e;").repeated(240) + "</text>")
+        << malformed << -1; // the text bound cuts it
+    QByteArray emptyNest = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY a0 \"\">\n";
+    for (int i = 1; i < 10; ++i)
+        emptyNest += QStringLiteral("<!ENTITY a%1 \"%2\">\n").arg(i).arg(QStringLiteral("&a%1;").arg(i - 1).repeated(10)).toLatin1();
+    QTest::newRow("empty entities referenced 10^9 times")
+        << emptyNest + "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/>&a9;</svg>"
+        << malformed << 1;
+    QTest::newRow("entities referring to each other")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"x&a;\">]>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/><text>&a;</text></svg>")
+        << QList<int>{ReadReport::Opened, ReadReport::Malformed} << -1;
+    QTest::newRow("entity carrying markup into an attribute")
+        << withEntity("q", "<rect width='9' height='9'/>", "<rect width=\"5\" height=\"5\" id=\"&q;\"/>") << opened << 1;
+    QTest::newRow("entity carrying markup into the content")
+        << withEntity("q", "<rect width='9' height='9'/>", "<rect width=\"5\" height=\"5\"/>&q;") << opened << 2;
+    QTest::newRow("parameter and external entities are not read")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;"
+           "<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&x;</text><rect width=\"5\" height=\"5\"/></svg>")
+        << opened << 1;
+    QTest::newRow("text of a million characters")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><text y=\"9\">" + QByteArray("ab ").repeated(340000) + "</text></svg>"
+        << malformed << 0;
+    QTest::newRow("native text of a million characters")
+        << nativeShape("type=\"2\" font-pointSize=\"12\" text=\"" + QByteArray("ab ").repeated(340000) + "\"", QByteArray())
+        << opened << 1;
     QTest::newRow("10,000 nested groups, plain") << deepNesting(10000, false) << malformed << 0;
     QTest::newRow("10,000 nested groups, native") << deepNesting(10000, true) << opened << -1;
     QTest::newRow("NaN and infinite canvas") << nativeHead("width=\"nan\" height=\"inf\"") + "</svg>" << opened << 0;
@@ -175,6 +215,66 @@ void TestHostileFiles::loadsSafely()
         QCOMPARE(count, shapes);
     // Whatever was read can be written.
     QVERIFY(!documentText(doc).isEmpty());
+}
+
+void TestHostileFiles::readsEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("status");
+
+    const QString text = QStringLiteral("caf\u00e9 \u00bd");
+    // The same drawing, native (a text shape) and plain (a rectangle), in
+    // the encoding its declaration names.
+    auto files = [&text](const char *encoding, const QByteArray &bom) {
+        const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding));
+        const QString native = declaration + QString::fromUtf8(nativeShape("type=\"2\" font-pointSize=\"12\" text=\"X\"", QByteArray())
+                                                                   .mid(int(qstrlen("<?xml version=\"1.0\"?>\n"))))
+                                                 .replace(QLatin1String("text=\"X\""), QStringLiteral("text=\"%1\"").arg(text));
+        const QString plain = declaration + QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><title>%1</title>"
+                                                           "<rect width=\"5\" height=\"5\"/></svg>").arg(text);
+        QStringEncoder encoder(encoding);
+        return std::pair<QByteArray, QByteArray>(bom + QByteArray(encoder(native)), bom + QByteArray(encoder(plain)));
+    };
+    const struct {
+        const char *name;
+        const char *encoding;
+        QByteArray bom;
+    } encodings[] = {
+        {"UTF-8 with a byte-order mark", "UTF-8", "\xef\xbb\xbf"},
+        {"UTF-16 LE with a byte-order mark", "UTF-16LE", "\xff\xfe"},
+        {"UTF-16 BE with a byte-order mark", "UTF-16BE", "\xfe\xff"},
+        {"UTF-16 LE without one", "UTF-16LE", ""},
+        {"ISO-8859-1", "ISO-8859-1", ""},
+        {"windows-1252", "windows-1252", ""},
+    };
+    for (const auto &e : encodings) {
+        const auto [native, plain] = files(e.encoding, e.bom);
+        QTest::newRow(qPrintable(QStringLiteral("native, %1").arg(QLatin1String(e.name)))) << native << int(ReadReport::Opened);
+        QTest::newRow(qPrintable(QStringLiteral("plain, %1").arg(QLatin1String(e.name)))) << plain << int(ReadReport::Opened);
+    }
+    QTest::newRow("an encoding no one knows")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
+        << int(ReadReport::NotSvg);
+}
+
+void TestHostileFiles::readsEveryEncoding()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, status);
+    SDocument doc;
+    const ReadReport report = readDocumentData(doc, data, QStringLiteral("encoded.svg"));
+    QVERIFY2(report.status == status, qPrintable(report.message()));
+    if (status != ReadReport::Opened) {
+        QVERIFY(report.message().contains(QLatin1String("x-no-such")));
+        return;
+    }
+    QCOMPARE(doc.layers.count, 1);
+    QCOMPARE(doc.layers[0]->shapes.count, 1);
+    const SShape *shape = doc.layers[0]->shapes[0];
+    if (report.native)
+        QCOMPARE(shape->text, QStringLiteral("caf\u00e9 \u00bd"));
+    else
+        QCOMPARE(shape->bounds.width(), 5.0);
 }
 
 QTEST_MAIN(TestHostileFiles)

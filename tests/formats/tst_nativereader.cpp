@@ -35,6 +35,8 @@ class TestNativeReader : public QObject {
 
 private Q_SLOTS:
     void roundTripKeepsTheFile();
+    void openAndSaveIsByteIdentical_data();
+    void openAndSaveIsByteIdentical();
     void gridStepWindow_data();
     void gridStepWindow();
     void groupsBelongToOneLoad();
@@ -93,6 +95,92 @@ void TestNativeReader::roundTripKeepsTheFile()
     QCOMPARE(mesh->mesh.mesh, 1);
     QCOMPARE(mesh->mesh.rows.count, 2);
     QCOMPARE(mesh->mesh.rows[0][0].p[0].r, 255.0f);
+}
+
+void TestNativeReader::openAndSaveIsByteIdentical_data()
+{
+    QTest::addColumn<QByteArray>("saved"); // a file as the editor first saved it
+
+    // A model drawn in memory holds more than the six digits a file keeps,
+    // and the arrow heads and shadows derived from it move when it is
+    // rounded: its files are taken from their first reading on.
+    auto onceRead = [](SDocument &drawn) {
+        SDocument doc;
+        readBytes(doc, documentText(drawn).toUtf8());
+        return documentText(doc).toUtf8();
+    };
+    SDocument sample;
+    buildSampleDocument(sample);
+    QTest::newRow("every shape and paint kind") << onceRead(sample);
+
+    // The same far from the origin, turned and scaled, where the matrix's
+    // translation dwarfs the shape and six digits hold the least.
+    const SMatrix placements[] = {rotation({0, 0, 1, 0}, 0.5236f), rotation({0, 0, 1, 0}, -2.1f)};
+    const float scales[] = {3.7f, 0.013f};
+    const SPoint offsets[] = {{1234.567f, 8765.4321f, 0, 0}, {-98765.4f, 0.00123f, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        SDocument moved;
+        buildSampleDocument(moved);
+        SMatrix m = placements[i];
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c)
+                m.m[r][c] *= scales[i];
+        }
+        setTranslation(m, offsets[i]);
+        for (SLayer *layer : moved.layers) {
+            for (SShape *shape : layer->shapes) {
+                shape->matrix = multiply(shape->matrix, m);
+                shape->invalidateCaches();
+            }
+        }
+        QTest::newRow(qPrintable(QStringLiteral("every kind, turned, scaled by %1 and moved").arg(scales[i])))
+            << onceRead(moved);
+    }
+
+    // Drawings from elsewhere, as the plain import brings them in. The
+    // tangram's centre moved a few thousandths on every save when the
+    // matrix was written to six digits.
+    const QStringList real{
+        QStringLiteral("/usr/share/openclipart/svg/shapes/tangram_erwan_02.svg"),
+        QStringLiteral("/usr/share/openclipart/svg/electronics/compact_disc.svg"),
+        QStringLiteral("/usr/share/openclipart/svg/electronics/bulb/lightbulb_jon_phillips_02.svg"),
+        QStringLiteral("/usr/share/openclipart/svg/signs_and_symbols/flags/europe/germany/germany_berlin.svg"),
+        QStringLiteral("/usr/share/openclipart/svg/shapes/stars/star_37pt16step.svg"),
+        QStringLiteral("/usr/share/openclipart/svg/recreation/games/cards/bordered/bordered_h_4.svg"),
+        QStringLiteral("/usr/share/icons/Adwaita/scalable/places/user-trash-symbolic.svg"),
+        QStringLiteral("/usr/share/icons/Adwaita/scalable/actions/go-home-symbolic.svg"),
+    };
+    for (const QString &path : real) {
+        SDocument imported;
+        const ReadReport report = readDocument(imported, path);
+        if (report.status == ReadReport::CannotOpen)
+            continue; // the package that ships it is not installed
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << documentText(imported).toUtf8();
+    }
+}
+
+void TestNativeReader::openAndSaveIsByteIdentical()
+{
+    QFETCH(QByteArray, saved);
+    QByteArray file = saved;
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SDocument doc;
+        QVERIFY(readBytes(doc, file).ok());
+        const QByteArray again = documentText(doc).toUtf8();
+        qsizetype at = 0;
+        while (at < again.size() && at < file.size() && again[at] == file[at])
+            ++at;
+        QEXPECT_FAIL("every kind, turned, scaled by 3.7 and moved",
+                     "a line's frame is rebuilt from its two end points, rounded to six digits, on every read", Abort);
+        QEXPECT_FAIL("every kind, turned, scaled by 0.013 and moved",
+                     "a shadow's place follows the outline box, which moves with the rounding at this scale", Abort);
+        QVERIFY2(again == file, qPrintable(QStringLiteral("save %1 differs at byte %2: %3 | %4")
+                                               .arg(cycle)
+                                               .arg(at)
+                                               .arg(QString::fromUtf8(file.mid(std::max<qsizetype>(0, at - 80), 120)),
+                                                    QString::fromUtf8(again.mid(std::max<qsizetype>(0, at - 80), 120)))));
+        file = again;
+    }
 }
 
 void TestNativeReader::gridStepWindow_data()

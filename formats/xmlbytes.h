@@ -1,0 +1,35 @@
+#pragma once
+
+#include "formats/filestatus.h"
+
+#include <QByteArray>
+
+// The first stage of reading any SVG file, before an XML parser sees it:
+// the bytes become UTF-8 text whose size is bounded by the file's own.
+//
+// 1. Encoding: a UTF-8 byte-order mark is dropped; UTF-16 (little or big
+//    endian, with a byte-order mark or recognisable from "<?") and any
+//    encoding the XML declaration names that Qt can decode are turned into
+//    UTF-8, and the declaration then names none. An encoding Qt does not
+//    know is refused (NotSvg).
+// 2. Document type: the DTD is removed. Its internal general entities are
+//    expanded in the document by this stage, within kMaxEntityExpansion
+//    characters in all; parameter and external entities are not read, and
+//    references to entities the DTD does not define are dropped. Past the
+//    bound the text is cut there, as malformed XML is, and the report names
+//    the bound.
+//
+// Returns the prepared text; the report is Opened, NotSvg (no text could be
+// made) or Malformed (with the line where a bound was hit). Line numbers of
+// the prepared text are those of the file up to the first expansion.
+QByteArray prepareXmlBytes(const QByteArray &data, ReadReport &report);
+
+// Characters entity references may add to a document, in all.
+constexpr qsizetype kMaxEntityExpansion = 1'000'000;
+
+// Characters of text one element may hold, and all of a document's
+// elements together, before the rest is cut: Qt lays out each run of text
+// in int-sized buffers, slowly past a few thousand characters, and long
+// before those overflow it has stopped being a drawing.
+constexpr qsizetype kMaxTextLength = 20'000;
+constexpr qsizetype kMaxDocumentText = 1'000'000;
