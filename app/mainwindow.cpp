@@ -233,6 +233,8 @@ void MainWindow::openFile(const QString &path, bool remember)
     if (!report.ok())
         showProblem(tr("Open"), tr("%1 could not be opened as it is.").arg(QFileInfo(path).fileName()) + QLatin1Char('\n')
                                     + report.message());
+    else if (!report.simplifications.isEmpty())
+        showProblem(tr("Open"), QFileInfo(path).fileName() + QLatin1Char('\n') + report.message());
     if (remember && report.status != ReadReport::CannotOpen && report.status != ReadReport::NotSvg)
         addRecent(path);
 }

@@ -1,6 +1,8 @@
-// Writing and reading a native file of 10,000 mixed shapes.
+// Writing and reading a native file of 10,000 mixed shapes, and importing
+// the same drawing as plain SVG from another program.
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
+#include "formats/svgimport.h"
 #include "mixedshapes.h"
 
 #include <benchmark/benchmark.h>
@@ -45,5 +47,26 @@ void BM_ReadDocument(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+
+// The drawing of state.range(0) mixed shapes as another program's SVG:
+// the native file without its marker, so gradients, dashes and groups of
+// elements come as any editor writes them.
+void BM_ImportPlainSvg(benchmark::State &state)
+{
+    SDocument source;
+    source.setCanvasSize(2000, 2000);
+    addMixedShapes(source, int(state.range(0)));
+    const QByteArray text = documentText(source).toUtf8().replace("Lumetra=\"yes\"", "");
+    for (auto _ : state) {
+        auto doc = std::make_unique<SDocument>();
+        importPlainSvg(*doc, text);
+        benchmark::DoNotOptimize(doc->layers.data);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = double(text.size());
+}
+BENCHMARK(BM_ImportPlainSvg)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/clicommand.h"
 
 #include "formats/nativereader.h"
+#include "geometry/diagnostic.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -46,8 +47,13 @@ bool readInput(const std::string &path, std::string &contents, std::string &erro
 int openDocument(const std::string &path, SDocument &doc)
 {
     const ReadReport report = readDocument(doc, QString::fromStdString(path));
-    if (report.ok())
+    if (report.ok()) {
+        // What the file held that the document cannot keep is a diagnostic
+        // (shown with --verbose), not a failure.
+        if (!report.simplifications.isEmpty())
+            writeDiagnostic((path + ": " + report.message().toStdString() + "\n"));
         return ExitOk;
+    }
     return fail(ExitBadInput, path + ": " + report.message().toStdString());
 }
 

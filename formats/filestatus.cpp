@@ -6,7 +6,9 @@ QString ReadReport::message() const
 {
     switch (status) {
     case Opened:
-        return QString();
+        if (simplifications.isEmpty())
+            return QString();
+        return QCoreApplication::translate("ReadReport", "Opened with simplifications: %1").arg(simplifications);
     case CannotOpen:
         return QCoreApplication::translate("ReadReport", "The file could not be opened: %1").arg(detail);
     case NotSvg:

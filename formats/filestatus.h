@@ -16,9 +16,13 @@ struct ReadReport {
     qint64 line = 0;
     QString detail;      // the reason, in words
     bool native = false; // the editor's own format, not an import
+    // What an imported file held that the document cannot keep, such as
+    // "2 × filter"; the file still opened.
+    QString simplifications;
 
     bool ok() const { return status == Opened; }
-    // One sentence for the user, such as "malformed at line 12: ...".
+    // One sentence for the user, such as "malformed at line 12: ..."; for a
+    // file opened in full, the simplifications, if any.
     QString message() const;
 };
 

@@ -1,14 +1,14 @@
 #include "formats/svgimport.h"
 
+#include "formats/svg/svgcss.h"
+#include "formats/svg/svgdom.h"
+#include "formats/svg/svgemit.h"
+#include "formats/svg/svgroot.h"
 #include "formats/svgsanitizer.h"
-#include "formats/svgvalues.h"
 #include "geometry/pathconvert.h"
-#include "model/imagestore.h"
 
 #include <QLinearGradient>
-#include <QPainter>
 #include <QRadialGradient>
-#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -39,13 +39,6 @@ SArray<SColorStop> stopsOf(const QGradient &gradient)
     return stops;
 }
 
-// Multiplies every stop's alpha by the painter's opacity.
-void fade(SPaint &paint, double opacity)
-{
-    for (SColorStop &stop : paint.stops)
-        stop.color.setAlphaF(stop.color.alphaF() * opacity);
-}
-
 // How much A scales lengths, on average over directions.
 double scaleOf(const QTransform &A)
 {
@@ -66,8 +59,17 @@ SPaint paintFromBrush(const QBrush &brush, const QTransform &A, const QRectF &ob
     case Qt::LinearGradientPattern: {
         const auto *g = static_cast<const QLinearGradient *>(brush.gradient());
         paint.kind = PaintLinear;
-        paint.start = toPoint(A.map(userPoint(g->start(), brush, objectBox)));
-        paint.end = toPoint(A.map(userPoint(g->finalStop(), brush, objectBox)));
+        // A linear gradient's lines of one colour are perpendicular to it in
+        // its own space; a map that scales unevenly or shears tilts them. The
+        // end point moves along the new perpendicular so those lines stay.
+        const QPointF a = A.map(userPoint(g->start(), brush, objectBox));
+        const QPointF b = A.map(userPoint(g->finalStop(), brush, objectBox));
+        const QPointF d = g->finalStop() - g->start();
+        const QPointF along = A.map(userPoint(g->start() + QPointF(-d.y(), d.x()), brush, objectBox)) - a;
+        const QPointF normal(-along.y(), along.x());
+        const double nn = QPointF::dotProduct(normal, normal);
+        paint.start = toPoint(a);
+        paint.end = toPoint(nn > 0 ? a + normal * (QPointF::dotProduct(b - a, normal) / nn) : b);
         paint.stops = stopsOf(*g);
         sortStops(paint);
         break;
@@ -99,121 +101,25 @@ void strokeFromPen(const QPen &pen, const QTransform &A, const QRectF &objectBox
     style.capStyle = int(pen.capStyle());
 }
 
-SSvgCollectorEngine::SSvgCollectorEngine(SDocument *document)
-    : QPaintEngine(AllFeatures), document(document)
-{
-}
-
-void SSvgCollectorEngine::updateState(const QPaintEngineState &state)
-{
-    if (state.state() & DirtyBrush)
-        brush = state.brush();
-    if (state.state() & DirtyPen)
-        pen = state.pen();
-}
-
-namespace {
-
-// The same outline, or the same but for the side that closes a polygon (a
-// polyline is filled as a polygon and stroked open).
-bool sameOutline(const QPainterPath &a, const QPainterPath &b)
-{
-    if (a == b)
-        return true;
-    const QPainterPath &longer = a.elementCount() > b.elementCount() ? a : b;
-    const QPainterPath &shorter = &longer == &a ? b : a;
-    const int n = shorter.elementCount();
-    if (longer.elementCount() != n + 1 || n == 0 || QPointF(longer.elementAt(n)) != QPointF(longer.elementAt(0)))
-        return false;
-    for (int i = 0; i < n; ++i) {
-        if (QPointF(longer.elementAt(i)) != QPointF(shorter.elementAt(i)))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void SSvgCollectorEngine::drawPath(const QPainterPath &path)
-{
-    // Qt's renderer draws an element's fill first, with no pen, and then,
-    // only when it has a stroke, the same outline again with the pen and no
-    // brush. Elements that are only stroked come as a single draw.
-    const QTransform T = painter()->worldTransform();
-    const double opacity = painter()->opacity();
-    const bool stroked = pen.style() != Qt::NoPen;
-    if (lastShape && stroked && brush.style() == Qt::NoBrush && T == lastTransform && sameOutline(path, lastPath)) {
-        const QTransform A = T * toQt(inverse(lastShape->matrix));
-        strokeFromPen(pen, A, path.boundingRect(), lastShape->style);
-        fade(lastShape->style.stroke, opacity);
-        lastShape = nullptr; // an outline has one stroke
-        return;
-    }
-    if (path.isEmpty())
-        return;
-    SShape *shape = document->currentLayer->addPath(T.map(path));
-    const QTransform A = T * toQt(inverse(shape->matrix));
-    shape->style.fill = paintFromBrush(brush, A, path.boundingRect());
-    fade(shape->style.fill, opacity);
-    strokeFromPen(pen, A, path.boundingRect(), shape->style);
-    fade(shape->style.stroke, opacity);
-    lastShape = stroked ? nullptr : shape;
-    lastPath = path;
-    lastTransform = T;
-}
-
-void SSvgCollectorEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMode mode)
-{
-    if (count < 1)
-        return;
-    QPainterPath path(points[0]);
-    for (int i = 1; i < count; ++i)
-        path.lineTo(points[i]);
-    if (mode != PolylineMode)
-        path.closeSubpath();
-    drawPath(path);
-}
-
-void SSvgCollectorEngine::drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &source)
-{
-    QImage image = pixmap.toImage();
-    if (source.isValid() && source != QRectF(pixmap.rect()))
-        image = image.copy(source.toAlignedRect());
-    if (image.isNull())
-        return;
-    SShape *shape = document->currentLayer->addImage(ImageStore::instance().add(image));
-    // The image's pixels fill the target rectangle, wherever the painter's
-    // transform puts it.
-    const QTransform T = painter()->worldTransform();
-    const QTransform frame = QTransform::fromScale(target.width() / image.width(), target.height() / image.height()) * T;
-    SMatrix &m = shape->matrix;
-    m.m[0][0] = float(frame.m11());
-    m.m[0][1] = float(frame.m12());
-    m.m[1][0] = float(frame.m21());
-    m.m[1][1] = float(frame.m22());
-    setTranslation(m, toPoint(T.map(target.center())));
-    // A bitmap has no outline of its own in the file.
-    shape->style.fill.enabled = false;
-    shape->style.stroke.enabled = false;
-    lastShape = nullptr;
-}
-
 ReadReport importPlainSvg(SDocument &doc, const QByteArray &data)
 {
     ReadReport report;
-    const QByteArray clean = sanitizeSvg(data, report);
+    QByteArray clean = sanitizeSvg(data, report);
     if (report.status == ReadReport::NotSvg)
         return report;
-    QSvgRenderer renderer(clean);
-    const QRectF box = renderer.viewBoxF();
-    doc.setCanvasSize(canvasExtent(box.width(), 640), canvasExtent(box.height(), 480));
-    if (renderer.isValid()) {
-        // With a 1 x 1 view box on a device of 1 x 1 the file's user
-        // coordinates arrive unscaled.
-        renderer.setViewBox(QRectF(0, 0, 1, 1));
-        SSvgCollector device(&doc);
-        QPainter painter(&device);
-        renderer.render(&painter);
+    std::unique_ptr<SvgNode> root = parseSvgTree(clean);
+    clean.clear(); // the tree holds all of it now
+    if (!root) {
+        doc.setCanvasSize(640, 480);
+        return report;
     }
+    applyStyleSheets(*root);
+    const QHash<QString, SvgNode *> ids = indexIds(*root);
+    const SvgRootViewport viewport = rootViewport(*root);
+    doc.setCanvasSize(viewport.size.width(), viewport.size.height());
+    SvgEmitter emitter(doc, ids);
+    if (isDisplayed(*root))
+        emitter.emitChildren(*root, viewport.state);
+    report.simplifications = emitter.simplifications.summary();
     return report;
 }

@@ -4,17 +4,16 @@
 #include "model/document.h"
 
 #include <QBrush>
-#include <QPaintDevice>
-#include <QPaintEngine>
-#include <QPainterPath>
 #include <QPen>
 #include <QTransform>
 
-// Imports SVG from another program: Qt's renderer paints it onto a device
-// that records what is drawn, and every painted outline becomes a path
-// shape (with the fill and stroke in effect), every bitmap an image shape,
-// on the document's current layer. The canvas takes the file's view box
-// size. Structure, text as text, clipping, masks and dashes are not kept.
+// Imports SVG from another program onto the document's current layer: the
+// sanitized file is read into a tree, styled (sheets and cascade), and
+// walked in painting order; every painted outline becomes a path shape with
+// the fill and stroke in effect (text as glyph outlines, clipped outlines
+// cut by the clip), every embedded bitmap an image shape. The canvas is the
+// outermost viewport in px. Structure, text as text, masks, filters,
+// patterns and markers are not kept: the report names what was simplified.
 ReadReport importPlainSvg(SDocument &doc, const QByteArray &data);
 
 // The paint of a brush, its points mapped by A (from the brush's user space
@@ -25,39 +24,3 @@ SPaint paintFromBrush(const QBrush &brush, const QTransform &A, const QRectF &ob
 // The stroke paint, width, join and cap of a pen; the width is scaled by A
 // into local units.
 void strokeFromPen(const QPen &pen, const QTransform &A, const QRectF &objectBox, SStyle &style);
-
-// Records what a painter draws as shapes of a document.
-class SSvgCollectorEngine : public QPaintEngine {
-public:
-    explicit SSvgCollectorEngine(SDocument *document);
-
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &state) override;
-    void drawPath(const QPainterPath &path) override;
-    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override;
-    void drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &source) override;
-    Type type() const override { return QPaintEngine::User; }
-
-private:
-    SDocument *document;
-    QBrush brush;
-    QPen pen;
-    // The last outline drawn, for telling its stroke draw from a new shape.
-    SShape *lastShape = nullptr;
-    QPainterPath lastPath;
-    QTransform lastTransform;
-};
-
-// A paint device whose every metric is 1 and whose engine collects shapes.
-class SSvgCollector : public QPaintDevice {
-public:
-    explicit SSvgCollector(SDocument *document) : engine(document) {}
-    QPaintEngine *paintEngine() const override { return const_cast<SSvgCollectorEngine *>(&engine); }
-
-protected:
-    int metric(PaintDeviceMetric) const override { return 1; }
-
-private:
-    SSvgCollectorEngine engine;
-};

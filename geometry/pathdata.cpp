@@ -60,6 +60,56 @@ QString writePathData(const NodeList &nodes)
 
 namespace {
 
+// The centre parameterisation of an elliptical arc and its cubic pieces,
+// each spanning at most a quarter turn. Radii too small for the end points
+// grow until they reach; a zero radius makes the arc a line.
+void arcTo(QPainterPath &path, const QPointF &from, double rx, double ry, double degrees, bool large, bool sweep,
+           const QPointF &to)
+{
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (from == to)
+        return;
+    if (rx == 0 || ry == 0) {
+        path.lineTo(to);
+        return;
+    }
+    const double phi = degrees * M_PI / 180, c = std::cos(phi), s = std::sin(phi);
+    const double hx = (from.x() - to.x()) / 2, hy = (from.y() - to.y()) / 2;
+    const double x1 = c * hx + s * hy, y1 = -s * hx + c * hy;
+    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    if (lambda > 1) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double k = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
+    if (large == sweep)
+        k = -k;
+    const double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
+    const double cx = c * cx1 - s * cy1 + (from.x() + to.x()) / 2;
+    const double cy = s * cx1 + c * cy1 + (from.y() + to.y()) / 2;
+    const double theta = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+    double delta = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx) - theta;
+    if (sweep && delta < 0)
+        delta += 2 * M_PI;
+    else if (!sweep && delta > 0)
+        delta -= 2 * M_PI;
+    const int pieces = std::max(1, int(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
+    const double step = delta / pieces, t = 4.0 / 3 * std::tan(step / 4);
+    auto at = [&](double a) { // the point and derivative on the ellipse
+        const double ex = rx * std::cos(a), ey = ry * std::sin(a);
+        const double dx = -rx * std::sin(a), dy = ry * std::cos(a);
+        return std::pair{QPointF(c * ex - s * ey + cx, s * ex + c * ey + cy), QPointF(c * dx - s * dy, s * dx + c * dy)};
+    };
+    for (int i = 0; i < pieces; ++i) {
+        const auto [p0, d0] = at(theta + i * step);
+        const auto [p1, d1] = at(theta + (i + 1) * step);
+        path.cubicTo(p0 + t * d0, p1 - t * d1, i + 1 == pieces ? to : p1);
+    }
+}
+
 // Reads path data command by command. The current point, the subpath start
 // and the last control points live here, in double like QPainterPath's.
 class PathDataParser {
@@ -97,6 +147,7 @@ private:
         case 'H': case 'V': return 1;
         case 'C': return 6;
         case 'S': case 'Q': return 4;
+        case 'A': return 7;
         case 'Z': return 0;
         default: return -1;
         }
@@ -113,12 +164,28 @@ private:
         return scanNumber(p, end, value);
     }
 
+    // An arc's flag: one digit, 0 or 1, which needs no separator after it
+    // ("a5,5 0 01 10,10").
+    NumberScan nextFlag(double &value)
+    {
+        skipSpace();
+        if (p < end && *p == ',') {
+            ++p;
+            skipSpace();
+        }
+        if (p == end || (*p != '0' && *p != '1'))
+            return NumberScan::NotANumber;
+        value = *p++ - '0';
+        return NumberScan::Ok;
+    }
+
     // Reads the next group of n numbers. A comma may come before every
     // number but the first after the command letter.
-    Group readGroup(int n, double *v, bool firstGroup)
+    Group readGroup(int n, double *v, bool firstGroup, bool arc)
     {
         for (int i = 0; i < n; ++i) {
-            switch (nextNumber(v[i], i > 0 || !firstGroup)) {
+            const bool flag = arc && (i == 3 || i == 4);
+            switch (flag ? nextFlag(v[i]) : nextNumber(v[i], i > 0 || !firstGroup)) {
             case NumberScan::Ok: break;
             case NumberScan::OutOfRange: return Group::Stop;
             case NumberScan::NotANumber: return Group::None;
@@ -159,9 +226,9 @@ private:
             return skipNumbers();
         }
         bool first = true;
-        double v[6];
+        double v[7];
         for (;;) {
-            const Group group = readGroup(n, v, first);
+            const Group group = readGroup(n, v, first, upper == 'A');
             if (group == Group::Stop)
                 return false;
             if (group == Group::None)
@@ -221,6 +288,9 @@ private:
             c1 = previousWas("QqTt") ? 2 * current - lastQuadControl : current;
             to = point(relative, v[0], v[1]);
             break;
+        case 'A':
+            to = point(relative, v[5], v[6]);
+            break;
         }
         if (!inRange(c1) || !inRange(c2) || !inRange(to))
             return false;
@@ -244,6 +314,9 @@ private:
         case 'Q': case 'T':
             path.quadTo(c1, to);
             lastQuadControl = c1;
+            break;
+        case 'A':
+            arcTo(path, current, v[0], v[1], v[2], v[3] != 0, v[4] != 0, to);
             break;
         }
         current = to;

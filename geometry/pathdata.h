@@ -16,8 +16,8 @@
 // "M10,20 L110,20 L110,70 L10,70 L10,20 Z".
 QString writePathData(const NodeList &nodes);
 
-// Reads SVG 1.1 path data (M L H V C S Q T Z, absolute and relative; no arcs)
-// into path, which is cleared first. Quadratic curves become cubics. Extra
+// Reads SVG 1.1 path data (M L H V C S Q T A Z, absolute and relative) into
+// path, which is cleared first. Quadratic curves and arcs become cubics. Extra
 // numbers that do not fill a whole group are ignored. Parsing stops, keeping
 // what was built and returning false, at any other command letter, at a
 // number too large for a float, and at a point beyond kMaxPathCoordinate, so

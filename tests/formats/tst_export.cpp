@@ -3,6 +3,7 @@
 #include "formats/export.h"
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
+#include "support/imagecompare.h"
 #include "support/randomshapes.h"
 #include "support/sampledocument.h"
 
@@ -34,29 +35,6 @@ QImage exported(SDocument &doc, const QString &path, int scope = ExportAll, floa
     request.scale = scale;
     const WriteReport report = exportDocument(doc, request);
     return report.ok ? QImage(path) : QImage();
-}
-
-// Share of pixels whose colour differs by more than `tolerance` in some
-// channel, over two images of one size composed onto white.
-double differingShare(const QImage &a, const QImage &b, int tolerance)
-{
-    auto onWhite = [](const QImage &image) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        return flat;
-    };
-    const QImage x = onWhite(a), y = onWhite(b);
-    int differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
-                || std::abs(qBlue(p) - qBlue(q)) > tolerance)
-                ++differing;
-        }
-    }
-    return double(differing) / (x.width() * x.height());
 }
 
 // The document as one painter paints it. Qt's raster engine rounds a few

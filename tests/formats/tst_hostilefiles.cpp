@@ -78,6 +78,26 @@ QByteArray millionSegments()
     return nativeShape("type=\"0\" transform=\"matrix(1,0,0,1,0,0)\"", "<path d=\"" + d + "\"/>");
 }
 
+QByteArray plain(const QByteArray &content)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100\" height=\"100\">"
+        + content + "</svg>";
+}
+
+// Ten uses of ten uses of ... of an empty group: a billion elements once
+// expanded.
+QByteArray useBomb()
+{
+    QByteArray defs = "<defs><g id=\"u0\"/>";
+    for (int level = 1; level <= 9; ++level) {
+        defs += "<g id=\"u" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            defs += "<use xlink:href=\"#u" + QByteArray::number(level - 1) + "\"/>";
+        defs += "</g>";
+    }
+    return plain(defs + "</defs><use xlink:href=\"#u9\"/><rect width=\"5\" height=\"5\"/>");
+}
+
 bool allFinite(const SDocument &doc)
 {
     for (const SLayer *layer : doc.layers) {
@@ -192,6 +212,17 @@ void TestHostileFiles::loadsSafely_data()
                       "<image width=\"9\" height=\"9\" xlink:href=\"/etc/passwd\"/></svg>")
         << opened << 0;
     QTest::newRow("empty file") << QByteArray() << notSvg << 0;
+    QTest::newRow("uses expanding to a billion elements") << useBomb() << opened << 0;
+    QTest::newRow("a group that uses itself")
+        << plain("<g id=\"g\"><rect width=\"5\" height=\"5\"/><use xlink:href=\"#g\" x=\"5\"/></g>") << opened << -1;
+    QTest::newRow("gradients that refer to each other")
+        << plain("<linearGradient id=\"a\" xlink:href=\"#b\"/><linearGradient id=\"b\" xlink:href=\"#a\"/>"
+                 "<rect width=\"5\" height=\"5\" fill=\"url(#a) red\"/>")
+        << opened << 1;
+    QTest::newRow("scales that overflow a float")
+        << plain("<g transform=\"scale(1e300)\"><g transform=\"scale(1e30)\"><g transform=\"scale(1e30)\">"
+                 "<rect width=\"1e38\" height=\"5\"/><circle r=\"1e999\"/></g></g></g><rect width=\"5\" height=\"5\"/>")
+        << opened << 1;
 }
 
 void TestHostileFiles::loadsSafely()

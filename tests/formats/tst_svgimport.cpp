@@ -1,14 +1,19 @@
 // Importing SVG from other programs: one shape per painted outline with the
 // fill and stroke in effect, bitmaps as image shapes, and a picture that
-// looks like what Qt's renderer paints.
+// looks like what another SVG renderer makes of the original.
+#include "formats/export.h"
 #include "formats/nativereader.h"
 #include "formats/svgimport.h"
 #include "model/imagestore.h"
 #include "support/imagecompare.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -52,6 +57,27 @@ QImage paintOriginal(const QByteArray &svg, const QSize &size)
     return image;
 }
 
+QByteArray svgOf(const QByteArray &size, const QByteArray &content)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + size + ">" + content
+        + "</svg>";
+}
+
+// A 4 x 2 PNG with a colour per pixel, as a data: URL.
+QByteArray pngDataUrl()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 4; ++x) {
+        image.setPixelColor(x, 0, QColor(60 * x, 200, 40));
+        image.setPixelColor(x, 1, QColor(20, 60 * x, 220));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + png.toBase64();
+}
+
 } // namespace
 
 class TestSvgImport : public QObject {
@@ -67,6 +93,14 @@ private Q_SLOTS:
     void looksLikeTheOriginal_data();
     void looksLikeTheOriginal();
     void externalFilesAreNotRead();
+    void matchesAnotherRenderer_data();
+    void matchesAnotherRenderer();
+    void canvasIsTheViewport_data();
+    void canvasIsTheViewport();
+    void simplificationsAreReported();
+
+private:
+    QTemporaryDir dir;
 };
 
 void TestSvgImport::filledAndStrokedRectangle()
@@ -145,8 +179,8 @@ void TestSvgImport::bitmapBecomesAnImageShape()
     ImageStore &store = ImageStore::instance();
     QCOMPARE(store.image(image->imageId).size(), QSize(2, 2));
     QCOMPARE(store.name(image->imageId), QString::number(image->imageId));
-    // The pixels fill the element's box.
-    QCOMPARE(image->outline().boundingRect(), QRectF(30, 40, 20, 10));
+    // The square bitmap keeps its aspect in the 20 x 10 box, centred.
+    QCOMPARE(image->outline().boundingRect(), QRectF(35, 40, 10, 10));
     QVERIFY(!image->style.stroke.enabled);
 }
 
@@ -163,10 +197,10 @@ void TestSvgImport::canvasIsTheViewBox()
 {
     SDocument doc;
     importPlainSvg(doc, fixture("viewbox.svg"));
-    QCOMPARE(doc.width, 300.0);
-    QCOMPARE(doc.height, 150.0);
-    // User coordinates arrive unscaled.
-    QCOMPARE(doc.currentLayer->shapes[0]->outline().boundingRect(), QRectF(110, 35, 80, 80));
+    // The canvas is the viewport; the view box is scaled onto it.
+    QCOMPARE(doc.width, 600.0);
+    QCOMPARE(doc.height, 300.0);
+    QCOMPARE(doc.currentLayer->shapes[0]->outline().boundingRect(), QRectF(220, 70, 160, 160));
 }
 
 void TestSvgImport::looksLikeTheOriginal_data()
@@ -175,7 +209,6 @@ void TestSvgImport::looksLikeTheOriginal_data()
     QTest::newRow("rectangle") << QByteArray("rect_fill_stroke.svg");
     QTest::newRow("gradients") << QByteArray("gradients.svg");
     QTest::newRow("fills and strokes") << QByteArray("fill_and_stroke_mix.svg");
-    QTest::newRow("bitmap") << QByteArray("bitmap.svg");
 }
 
 void TestSvgImport::looksLikeTheOriginal()
@@ -206,6 +239,179 @@ void TestSvgImport::externalFilesAreNotRead()
         QVERIFY(readDocumentData(doc, svg, QStringLiteral("outside.svg")).ok());
         QCOMPARE(doc.currentLayer->shapes.count, 0);
     }
+}
+
+void TestSvgImport::matchesAnotherRenderer_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    const QByteArray size = "width=\"240\" height=\"160\"";
+    QTest::newRow("units and a view box with an offset")
+        << svgOf("width=\"60mm\" height=\"1.5in\" viewBox=\"100 50 120 80\"",
+                 "<rect x=\"110\" y=\"60\" width=\"50\" height=\"30\" fill=\"teal\"/>"
+                 "<circle cx=\"190\" cy=\"100\" r=\"20\" fill=\"orange\"/>");
+    QTest::newRow("preserveAspectRatio and a nested viewport")
+        << svgOf("width=\"240\" height=\"120\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"xMaxYMid meet\"",
+                 "<rect width=\"100\" height=\"100\" fill=\"#ddd\"/>"
+                 "<svg x=\"10\" y=\"10\" width=\"80\" height=\"40\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"xMinYMax meet\">"
+                 "<rect width=\"10\" height=\"10\" fill=\"navy\"/></svg>");
+    QTest::newRow("style sheets, specificity and !important")
+        << svgOf(size, "<style>rect { fill: red } .a { fill: green } #b { fill: blue } g > .c { fill: purple }"
+                       " g .d { stroke: black; stroke-width: 4 } [data-x=\"1\"] { fill: gold }"
+                       " .e { fill: lime !important }</style>"
+                       "<g><rect class=\"a\" x=\"10\" y=\"10\" width=\"40\" height=\"40\"/>"
+                       "<rect id=\"b\" class=\"a\" x=\"60\" y=\"10\" width=\"40\" height=\"40\"/>"
+                       "<rect class=\"c d\" x=\"110\" y=\"10\" width=\"40\" height=\"40\"/>"
+                       "<rect data-x=\"1\" x=\"160\" y=\"10\" width=\"40\" height=\"40\"/>"
+                       "<rect class=\"e\" style=\"fill: black\" fill=\"red\" x=\"10\" y=\"60\" width=\"40\" height=\"40\"/></g>"
+                       "<rect x=\"60\" y=\"60\" width=\"40\" height=\"40\"/>");
+    QTest::newRow("colour syntaxes, inheritance and currentColor")
+        << svgOf(size, "<g fill=\"rgb(10%, 60%, 30%)\" color=\"hsl(210, 80%, 40%)\">"
+                       "<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\"/>"
+                       "<rect x=\"60\" y=\"10\" width=\"40\" height=\"40\" fill=\"currentColor\"/>"
+                       "<rect x=\"110\" y=\"10\" width=\"40\" height=\"40\" fill=\"#c83\" fill-opacity=\"0.5\"/>"
+                       "<rect x=\"160\" y=\"10\" width=\"40\" height=\"40\" fill=\"rgba(0, 0, 255, 0.4)\"/>"
+                       "<rect x=\"10\" y=\"60\" width=\"40\" height=\"40\" fill=\"inherit\" stroke=\"darkslateblue\""
+                       " stroke-width=\"6\" stroke-opacity=\"0.6\"/></g>");
+    QTest::newRow("every path command, arcs included")
+        << svgOf(size, "<path d=\"M10 10 h40 v30 H10 z m60 0 c10 -10 30 -10 40 0 s10 30 0 30 q-20 10 -40 0 t0 -30z"
+                       " M130 20 a20 10 30 1 1 40 20 A15 15 0 0 0 130 20z M20 100 l30 40 L60 100 80 140\""
+                       " fill=\"#48a\" stroke=\"#222\" stroke-width=\"2\" fill-rule=\"evenodd\"/>");
+    QTest::newRow("basic shapes")
+        << svgOf(size, "<rect x=\"10\" y=\"10\" width=\"60\" height=\"40\" rx=\"10\" ry=\"5\" fill=\"#a33\"/>"
+                       "<circle cx=\"110\" cy=\"30\" r=\"20\" fill=\"#3a3\"/>"
+                       "<ellipse cx=\"180\" cy=\"30\" rx=\"40\" ry=\"15\" fill=\"#33a\"/>"
+                       "<line x1=\"10\" y1=\"70\" x2=\"230\" y2=\"80\" stroke=\"black\" stroke-width=\"3\"/>"
+                       "<polyline points=\"10,150 40,100 70,150 100,100\" fill=\"none\" stroke=\"#555\" stroke-width=\"4\"/>"
+                       "<polygon points=\"130,150 160,100 190,150 220,100\" fill=\"#aa3\"/>");
+    QTest::newRow("nested transforms of every kind")
+        << svgOf(size, "<g transform=\"translate(120 80) rotate(30)\"><rect x=\"-40\" y=\"-20\" width=\"80\" height=\"40\" fill=\"#369\"/>"
+                       "<g transform=\"scale(0.5, 1) skewX(20)\"><rect x=\"-20\" y=\"30\" width=\"40\" height=\"20\" fill=\"#963\"/></g></g>"
+                       "<rect transform=\"matrix(1 0.2 -0.3 1 20 10) skewY(10) rotate(-15 25 25)\" width=\"50\" height=\"50\" fill=\"#696\"/>");
+    QTest::newRow("use, symbol and switch")
+        << svgOf(size, "<defs><symbol id=\"s\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"5\"/></symbol>"
+                       "<g id=\"pair\"><rect width=\"20\" height=\"20\"/><use xlink:href=\"#s\" x=\"25\" width=\"20\" height=\"20\"/></g></defs>"
+                       "<use href=\"#pair\" x=\"10\" y=\"10\" fill=\"crimson\"/>"
+                       "<use xlink:href=\"#pair\" transform=\"translate(100 10) scale(2)\" fill=\"olive\"/>"
+                       "<use xlink:href=\"#s\" x=\"10\" y=\"60\" width=\"80\" height=\"40\"/>"
+                       "<switch><rect systemLanguage=\"xx\" x=\"10\" y=\"110\" width=\"40\" height=\"40\" fill=\"red\"/>"
+                       "<rect x=\"60\" y=\"110\" width=\"40\" height=\"40\" fill=\"green\"/></switch>"
+                       "<g display=\"none\"><rect width=\"240\" height=\"160\"/></g>"
+                       "<g visibility=\"hidden\"><rect width=\"240\" height=\"20\"/>"
+                       "<rect visibility=\"visible\" x=\"110\" y=\"110\" width=\"40\" height=\"40\" fill=\"blue\"/></g>");
+    QTest::newRow("linear gradients: href chain, units, transform, spread")
+        << svgOf(size, "<defs><linearGradient id=\"base\"><stop offset=\"0\" style=\"stop-color: #f60\"/>"
+                       "<stop offset=\"1\" stop-color=\"#06f\"/></linearGradient>"
+                       "<linearGradient id=\"user\" xlink:href=\"#base\" gradientUnits=\"userSpaceOnUse\" x1=\"10\" x2=\"110\"/>"
+                       "<linearGradient id=\"turned\" href=\"#base\" gradientTransform=\"rotate(45 0.5 0.5)\"/>"
+                       "<linearGradient id=\"reflect\" href=\"#base\" x1=\"0.4\" x2=\"0.6\" spreadMethod=\"reflect\"/>"
+                       "<linearGradient id=\"repeat\" href=\"#base\" x2=\"0.25\" spreadMethod=\"repeat\"/></defs>"
+                       "<rect x=\"10\" y=\"10\" width=\"100\" height=\"60\" fill=\"url(#user)\"/>"
+                       "<rect x=\"130\" y=\"10\" width=\"100\" height=\"60\" fill=\"url(#turned)\"/>"
+                       "<rect x=\"10\" y=\"90\" width=\"100\" height=\"60\" fill=\"url(#reflect)\"/>"
+                       "<rect x=\"130\" y=\"90\" width=\"100\" height=\"60\" fill=\"url(#repeat)\" stroke=\"url(#missing) black\"/>");
+    QTest::newRow("radial gradients with a focus and spread")
+        << svgOf(size, "<defs><radialGradient id=\"r\" cx=\"0.5\" cy=\"0.5\" r=\"0.4\" fx=\"0.3\" fy=\"0.4\">"
+                       "<stop offset=\"0\" stop-color=\"white\"/><stop offset=\"1\" stop-color=\"#804\"/></radialGradient>"
+                       "<radialGradient id=\"rep\" r=\"0.2\" spreadMethod=\"repeat\">"
+                       "<stop offset=\"0\" stop-color=\"#ff0\"/><stop offset=\"1\" stop-color=\"#080\"/></radialGradient></defs>"
+                       "<circle cx=\"60\" cy=\"80\" r=\"50\" fill=\"url(#r)\"/>"
+                       "<rect x=\"130\" y=\"30\" width=\"100\" height=\"100\" fill=\"url(#rep)\"/>");
+    QTest::newRow("group opacity and stroke properties")
+        // Group opacity is folded into each child's alpha, which is exact
+        // only where the children do not overlap.
+        << svgOf(size, "<g opacity=\"0.5\"><rect x=\"10\" y=\"10\" width=\"80\" height=\"60\" fill=\"#c00\"/>"
+                       "<rect x=\"40\" y=\"80\" width=\"80\" height=\"40\" fill=\"#00c\" opacity=\"0.8\"/></g>"
+                       "<polyline points=\"150,60 180,20 210,60\" fill=\"none\" stroke=\"#333\" stroke-width=\"12\""
+                       " stroke-linejoin=\"round\" stroke-linecap=\"square\"/>"
+                       "<polyline points=\"150,100 230,110 150,120\" fill=\"none\" stroke=\"#333\" stroke-width=\"6\" stroke-miterlimit=\"10\"/>"
+                       "<line x1=\"10\" y1=\"140\" x2=\"230\" y2=\"140\" stroke=\"#063\" stroke-width=\"5\" stroke-dasharray=\"20 5 5\"/>");
+    QTest::newRow("clip paths in both unit systems")
+        << svgOf(size, "<defs><clipPath id=\"c\"><circle cx=\"60\" cy=\"80\" r=\"50\"/></clipPath>"
+                       "<clipPath id=\"box\" clipPathUnits=\"objectBoundingBox\"><rect x=\"0.25\" y=\"0\" width=\"0.5\" height=\"1\"/></clipPath></defs>"
+                       "<g clip-path=\"url(#c)\"><rect x=\"0\" y=\"0\" width=\"80\" height=\"160\" fill=\"#2a6\"/>"
+                       "<rect x=\"80\" y=\"0\" width=\"80\" height=\"160\" fill=\"#26a\"/></g>"
+                       "<rect x=\"140\" y=\"30\" width=\"80\" height=\"100\" fill=\"#a62\" stroke=\"black\" stroke-width=\"8\" clip-path=\"url(#box)\"/>");
+    QTest::newRow("embedded image")
+        << svgOf(size, "<image x=\"10\" y=\"10\" width=\"100\" height=\"100\" preserveAspectRatio=\"none\" xlink:href=\"" + pngDataUrl()
+                           + "\" style=\"image-rendering: pixelated\"/><image x=\"130\" y=\"10\" width=\"100\" height=\"140\" href=\"" + pngDataUrl()
+                           + "\"/>");
+    QTest::newRow("text with spans and anchors")
+        << svgOf(size, "<text x=\"120\" y=\"60\" font-family=\"DejaVu Sans\" font-size=\"40\" text-anchor=\"middle\" fill=\"#234\">"
+                       "Lu<tspan fill=\"#c40\" font-weight=\"bold\">me</tspan>tra</text>"
+                       "<text x=\"20\" y=\"130\" font-family=\"DejaVu Serif\" font-size=\"30\" font-style=\"italic\">A"
+                       "<tspan dx=\"20\" dy=\"-10\">b</tspan><tspan x=\"150\" y=\"140\">c</tspan></text>");
+}
+
+void TestSvgImport::matchesAnotherRenderer()
+{
+    // An imported file must look as it did: what our painter makes of it
+    // is compared with another renderer's picture of the original.
+    QFETCH(QByteArray, svg);
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (rsvg.isEmpty())
+        QSKIP("rsvg-convert is not installed (scripts/test.sh installs librsvg2-bin)");
+    const QString name = QString::number(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentDataTag())) : 0);
+    const QString original = dir.filePath(name + QStringLiteral(".svg"));
+    QFile file(original);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(svg);
+    file.close();
+
+    SDocument doc;
+    const ReadReport report = importPlainSvg(doc, svg);
+    QVERIFY2(report.ok() && report.simplifications.isEmpty(), qPrintable(report.message()));
+    ExportRequest request;
+    request.path = dir.filePath(name + QStringLiteral("-ours.png"));
+    request.scope = ExportCanvas;
+    QVERIFY(exportDocument(doc, request).ok);
+    const QString theirs = dir.filePath(name + QStringLiteral("-theirs.png"));
+    QProcess process;
+    process.start(rsvg, {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), theirs, original});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QImage ours(request.path), reference(theirs);
+    QCOMPARE(ours.size(), reference.size());
+    QImage blank(ours.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(differingShare(reference, blank, 16) > 0.02); // there is a drawing to compare
+    const double share = differingShare(ours, reference, 16);
+    QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
+}
+
+void TestSvgImport::canvasIsTheViewport_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QSize>("canvas");
+    QTest::newRow("A4 in millimetres, at 96 per inch") << QByteArray("width=\"210mm\" height=\"297mm\"") << QSize(794, 1123);
+    QTest::newRow("points and picas") << QByteArray("width=\"72pt\" height=\"6pc\"") << QSize(96, 96);
+    QTest::newRow("percentages take the view box") << QByteArray("width=\"100%\" height=\"50%\" viewBox=\"0 0 30 20\"") << QSize(30, 20);
+    QTest::newRow("no size takes the view box") << QByteArray("viewBox=\"5 5 300 150\"") << QSize(300, 150);
+    QTest::newRow("nothing at all: a new document's size") << QByteArray() << QSize(640, 480);
+}
+
+void TestSvgImport::canvasIsTheViewport()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(QSize, canvas);
+    SDocument doc;
+    QVERIFY(importPlainSvg(doc, svgOf(size, "<rect width=\"10\" height=\"10\"/>")).ok());
+    QCOMPARE(QSize(qRound(doc.width), qRound(doc.height)), canvas);
+}
+
+void TestSvgImport::simplificationsAreReported()
+{
+    // What cannot be kept opens anyway and is named, never dropped silently.
+    SDocument doc;
+    const ReadReport report = importPlainSvg(
+        doc, svgOf("width=\"100\" height=\"100\"",
+                   "<filter id=\"f\"><feGaussianBlur stdDeviation=\"2\"/></filter>"
+                   "<rect width=\"10\" height=\"10\" filter=\"url(#f)\"/><rect width=\"10\" height=\"10\" filter=\"url(#f)\"/>"
+                   "<image width=\"5\" height=\"5\" href=\"http://example.com/a.png\"/><foreignObject/>"));
+    QVERIFY(report.ok());
+    QCOMPARE(doc.currentLayer->shapes.count, 2);
+    QVERIFY2(report.message().startsWith(QStringLiteral("Opened with simplifications: ")), qPrintable(report.message()));
+    QVERIFY2(report.simplifications.contains(QStringLiteral("2 × filter")), qPrintable(report.simplifications));
+    QVERIFY2(report.simplifications.contains(QStringLiteral("foreignObject")), qPrintable(report.simplifications));
 }
 
 QTEST_MAIN(TestSvgImport)

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void write();
     void parse_data();
     void parse();
+    void arcsLieOnTheirEllipse_data();
+    void arcsLieOnTheirEllipse();
     void roundTripKeepsNodes();
     void hostileInputStaysFinite_data();
     void hostileInputStaysFinite();
@@ -144,7 +146,8 @@ void TestPathData::parse_data()
     QTest::newRow("Z returns to the subpath start")
         << "M0 0 L10 0 L10 10 Z l5 5" << "M0,0 L10,0 L10,10 L0,0 M0,0 L5,5 " << true;
     QTest::newRow("incomplete group is dropped") << "M0 0 L10 0 20" << "M0,0 L10,0 " << true;
-    QTest::newRow("arc stops, keeping what came before") << "M0 0 L5 5 A1 1 0 0 1 9 9 L7 7" << "M0,0 L5,5 " << false;
+    QTest::newRow("zero-radius arc is a line") << "M0 0 A0 5 0 0 1 9 9 L7 7" << "M0,0 L9,9 L7,7 " << true;
+    QTest::newRow("arc flag other than 0 or 1 ends the arcs") << "M0 0 A1 1 0 2 1 9 9" << "M0,0 Z" << true;
     QTest::newRow("no command at the start") << "10 10" << "Z" << false;
     QTest::newRow("unknown letter") << "M0 0 X" << "M0,0 Z" << false;
     QTest::newRow("float overflow stops") << "M0 0 L1 1 L9e38 1" << "M0,0 L1,1 " << false;
@@ -261,6 +264,55 @@ void TestPathData::germanLocaleChangesNothing()
     QVERIFY(parsed);
     QCOMPARE(path.elementAt(0).x, 0.5);
     QCOMPARE(path.elementAt(1).x, -2.5);
+}
+
+void TestPathData::arcsLieOnTheirEllipse_data()
+{
+    // An arc from (100, 200) to `to` with radii rx, ry turned by `angle`; the
+    // ellipse's centre is known for each row (radii too short for the end
+    // points grow until the centre is the chord's middle).
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("rx");
+    QTest::addColumn<double>("ry");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QPointF>("through"); // a point the arc passes
+    QTest::newRow("half circle, sweep") << "M100 200 A50 50 0 0 1 200 200" << QPointF(150, 200) << 50.0 << 50.0 << 0.0
+                                        << QPointF(150, 150);
+    QTest::newRow("half circle, no sweep") << "M100 200 A50 50 0 0 0 200 200" << QPointF(150, 200) << 50.0 << 50.0 << 0.0
+                                           << QPointF(150, 250);
+    QTest::newRow("large arc, compact flags") << "M100 200 a50,50 0 10-50,50" << QPointF(50, 200) << 50.0 << 50.0 << 0.0
+                                              << QPointF(0, 200);
+    QTest::newRow("radii too short grow") << "M100 200 A10 5 0 0 1 300 200" << QPointF(200, 200) << 100.0 << 50.0 << 0.0
+                                          << QPointF(200, 150);
+    QTest::newRow("turned ellipse") << "M100 200 A80 40 90 0 1 100 360" << QPointF(100, 280) << 80.0 << 40.0 << 90.0
+                                    << QPointF(140, 280);
+}
+
+void TestPathData::arcsLieOnTheirEllipse()
+{
+    QFETCH(QString, data);
+    QFETCH(QPointF, centre);
+    QFETCH(double, rx);
+    QFETCH(double, ry);
+    QFETCH(double, angle);
+    QFETCH(QPointF, through);
+    QPainterPath path;
+    QVERIFY(parsePathData(data, path));
+    // Every point along the cubics, taken back to the ellipse's own frame,
+    // is on the unit circle; the arc passes the expected side.
+    const QTransform toUnit = QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform().rotate(-angle)
+                              * QTransform::fromScale(1 / rx, 1 / ry);
+    double nearest = 1e9;
+    for (int i = 0; i <= 200; ++i) {
+        const QPointF p = path.pointAtPercent(i / 200.0);
+        const QPointF u = toUnit.map(p);
+        QVERIFY2(std::fabs(std::hypot(u.x(), u.y()) - 1) < 1e-3, qPrintable(QStringLiteral("%1, %2").arg(p.x()).arg(p.y())));
+        nearest = std::min(nearest, QLineF(p, through).length());
+    }
+    QVERIFY2(nearest < 0.5, qPrintable(QString::number(nearest)));
+    QCOMPARE(path.elementAt(0).x, 100.0);
+    QCOMPARE(path.currentPosition(), path.pointAtPercent(1));
 }
 
 QTEST_APPLESS_MAIN(TestPathData)

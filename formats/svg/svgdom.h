@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// A plain SVG file as a small tree: elements with their attributes (local
+// names; attributes of other namespaces than SVG, XLink and XML are left
+// out, and xlink:href becomes "href") and, within text and style sheets,
+// character data as "#text" children. The later
+// stages read nothing but this tree.
+struct SvgNode {
+    QString name;
+    // An element has few attributes: a list searched in order is smaller
+    // and faster than a hash.
+    std::vector<std::pair<QString, QString>> attributes;
+    QString text; // character data of a "#text" node
+    bool foreign = false; // from another namespace (an editor's own data)
+    SvgNode *parent = nullptr;
+    std::vector<std::unique_ptr<SvgNode>> children;
+
+    // The attribute's value, or an empty string.
+    QString attribute(QStringView key) const { return valueOf(key); }
+    QString attribute(QLatin1String key) const { return valueOf(key); }
+    bool has(QStringView key) const { return find(key) != nullptr; }
+    // Properties after the style cascade (presentation attributes, sheets,
+    // style attribute), filled by applyStyleSheets.
+    QHash<QString, QString> properties;
+
+private:
+    template<typename Key>
+    QString valueOf(Key key) const
+    {
+        const auto *a = find(key);
+        return a ? a->second : QString();
+    }
+    template<typename Key>
+    const std::pair<QString, QString> *find(Key key) const
+    {
+        for (const auto &a : attributes) {
+            if (a.first == key)
+                return &a;
+        }
+        return nullptr;
+    }
+};
+
+// Every element a file may hold; more ends reading as malformed input does.
+constexpr int kMaxSvgNodes = 500000;
+
+// The tree of sanitized SVG (see sanitizeSvg); null when it has no root.
+std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &clean);
+
+// Calls f on node and every node below it, in document order.
+template<typename F>
+void forEachNode(SvgNode &node, const F &f)
+{
+    f(node);
+    for (auto &child : node.children)
+        forEachNode(*child, f);
+}

@@ -1,0 +1,356 @@
+#include "formats/svg/svgemit.h"
+
+#include "formats/svg/svgclip.h"
+#include "formats/svg/svgcss.h"
+#include "formats/svg/svgimage.h"
+#include "formats/svg/svgpaintserver.h"
+#include "formats/svg/svgshapes.h"
+#include "formats/svg/svgtext.h"
+#include "formats/svg/svgtransform.h"
+#include "formats/svg/svgviewport.h"
+#include "formats/svgimport.h"
+#include "geometry/pathconvert.h"
+#include "model/document.h"
+#include "model/imagestore.h"
+#include "pathops/boolean.h"
+#include "pathops/outlinestroke.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <QPen>
+
+namespace {
+
+// Whether a placed outline or image stays within what the model's float
+// coordinates hold with room for its own arithmetic.
+bool withinRange(const QRectF &box)
+{
+    constexpr double kMaxCanvasCoordinate = 1e12;
+    return std::isfinite(box.left()) && std::isfinite(box.right()) && std::isfinite(box.top()) && std::isfinite(box.bottom())
+        && std::fabs(box.left()) < kMaxCanvasCoordinate && std::fabs(box.right()) < kMaxCanvasCoordinate
+        && std::fabs(box.top()) < kMaxCanvasCoordinate && std::fabs(box.bottom()) < kMaxCanvasCoordinate;
+}
+
+// Elements that draw nothing where they stand: definitions, resources and
+// descriptions. They are read only through references.
+bool isNeverRendered(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("defs"),     QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
+        QStringLiteral("pattern"),  QStringLiteral("clipPath"),       QStringLiteral("mask"),
+        QStringLiteral("marker"),   QStringLiteral("symbol"),         QStringLiteral("style"),
+        QStringLiteral("title"),    QStringLiteral("desc"),           QStringLiteral("metadata"),
+        QStringLiteral("filter"),   QStringLiteral("script"),         QStringLiteral("font"),
+        QStringLiteral("font-face"), QStringLiteral("cursor"),        QStringLiteral("view"),
+        QStringLiteral("animate"),  QStringLiteral("set"),            QStringLiteral("animateTransform"),
+        QStringLiteral("animateColor"), QStringLiteral("animateMotion"), QStringLiteral("color-profile"),
+        QStringLiteral("stop"),     QStringLiteral("altGlyphDef"),    QStringLiteral("glyph"),
+        QStringLiteral("missing-glyph"), QStringLiteral("font-face-src"), QStringLiteral("#text"),
+    };
+    return names.contains(name);
+}
+
+// A switch child is chosen when every condition on it holds.
+bool conditionsHold(const SvgNode &node)
+{
+    if (node.has(QStringLiteral("requiredExtensions")))
+        return false;
+    if (node.has(QStringLiteral("systemLanguage"))) {
+        const QStringList languages = node.attribute(QStringLiteral("systemLanguage")).split(u',');
+        bool english = false;
+        for (const QString &language : languages)
+            english = english || language.trimmed().startsWith(u"en");
+        return english;
+    }
+    return true;
+}
+
+} // namespace
+
+SvgEmitter::SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids)
+    : document(document), ids(ids), textBudget(kMaxSvgTextLength)
+{
+}
+
+bool SvgEmitter::spend()
+{
+    if (drawn >= kMaxSvgDrawnElements) {
+        simplifications.add(QStringLiteral("elements beyond %1").arg(kMaxSvgDrawnElements));
+        return false;
+    }
+    ++drawn;
+    return true;
+}
+
+void SvgEmitter::emitChildren(const SvgNode &node, const SvgEmitState &state)
+{
+    for (const auto &child : node.children)
+        emitNode(*child, state);
+}
+
+void SvgEmitter::emitNode(const SvgNode &node, const SvgEmitState &parent)
+{
+    if (node.foreign || isNeverRendered(node.name) || !isDisplayed(node) || !spend())
+        return;
+    SvgEmitState state = parent;
+    state.style = cascadeStyle(parent.style, node, parent.lengths);
+    state.lengths.fontSize = state.style.fontSize;
+    state.opacity *= elementOpacity(node);
+    if (node.has(QStringLiteral("transform")))
+        state.ctm = parseSvgTransform(node.attribute(QStringLiteral("transform"))) * state.ctm;
+    if (!svgProperty(node, QStringLiteral("filter")).isEmpty() && svgProperty(node, QStringLiteral("filter")) != u"none")
+        simplifications.add(QStringLiteral("filter"));
+    if (!svgProperty(node, QStringLiteral("mask")).isEmpty() && svgProperty(node, QStringLiteral("mask")) != u"none")
+        simplifications.add(QStringLiteral("mask"));
+    if (!applyClipPath(node, state))
+        return;
+
+    const QString &name = node.name;
+    if (name == u"g" || name == u"a") {
+        emitChildren(node, state);
+    } else if (name == u"switch") {
+        for (const auto &child : node.children) {
+            if (child->name != u"#text" && !child->foreign && conditionsHold(*child)) {
+                emitNode(*child, state);
+                break;
+            }
+        }
+    } else if (name == u"svg") {
+        // A nested viewport at x, y; the transform attribute has no effect.
+        state.ctm = parent.ctm;
+        const double x = lengthOr(node.attribute(QStringLiteral("x")), parent.lengths, SvgAxis::X, 0);
+        const double y = lengthOr(node.attribute(QStringLiteral("y")), parent.lengths, SvgAxis::Y, 0);
+        state.ctm = QTransform::fromTranslate(x, y) * state.ctm;
+        const double w = lengthOr(node.attribute(QStringLiteral("width")), parent.lengths, SvgAxis::X, parent.lengths.viewportWidth);
+        const double h = lengthOr(node.attribute(QStringLiteral("height")), parent.lengths, SvgAxis::Y, parent.lengths.viewportHeight);
+        emitViewport(node, node, state, w, h);
+    } else if (name == u"use") {
+        emitUse(node, state);
+    } else if (isBasicShape(node)) {
+        emitShape(node, state);
+    } else if (name == u"image") {
+        emitImage(node, state);
+    } else if (name == u"text") {
+        emitText(node, state);
+    } else {
+        simplifications.add(QStringLiteral("<%1> element").arg(name));
+    }
+}
+
+void SvgEmitter::emitViewport(const SvgNode &node, const SvgNode &content, SvgEmitState state, double width, double height)
+{
+    if (!(width > 0) || !(height > 0))
+        return;
+    const std::optional<QRectF> viewBox = parseViewBox(node.attribute(QStringLiteral("viewBox")));
+    if (viewBox) {
+        state.ctm = viewBoxTransform(*viewBox, node.attribute(QStringLiteral("preserveAspectRatio")), width, height) * state.ctm;
+        state.lengths.viewportWidth = viewBox->width();
+        state.lengths.viewportHeight = viewBox->height();
+    } else {
+        state.lengths.viewportWidth = width;
+        state.lengths.viewportHeight = height;
+    }
+    emitChildren(content, state);
+}
+
+void SvgEmitter::emitUse(const SvgNode &node, SvgEmitState state)
+{
+    const SvgNode *target = referencedNode(node.attribute(QStringLiteral("href")), ids);
+    if (!target) {
+        if (node.has(QStringLiteral("href")))
+            simplifications.add(QStringLiteral("reference to another file"));
+        return;
+    }
+    if (std::find(useStack.begin(), useStack.end(), target) != useStack.end() || int(useStack.size()) >= kMaxSvgUseDepth) {
+        simplifications.add(QStringLiteral("circular or too deep use"));
+        return;
+    }
+    const double x = lengthOr(node.attribute(QStringLiteral("x")), state.lengths, SvgAxis::X, 0);
+    const double y = lengthOr(node.attribute(QStringLiteral("y")), state.lengths, SvgAxis::Y, 0);
+    state.ctm = QTransform::fromTranslate(x, y) * state.ctm;
+    useStack.push_back(target);
+    if (target->name == u"symbol" || target->name == u"svg") {
+        if (isDisplayed(*target)) {
+            SvgEmitState inner = state;
+            inner.style = cascadeStyle(state.style, *target, state.lengths);
+            inner.opacity *= elementOpacity(*target);
+            auto size = [&](const char *name, SvgAxis axis, double base) {
+                const QString own = node.attribute(QLatin1String(name));
+                const QString theirs = target->attribute(QLatin1String(name));
+                return lengthOr(own.isEmpty() ? theirs : own, state.lengths, axis, base);
+            };
+            const double w = size("width", SvgAxis::X, state.lengths.viewportWidth);
+            const double h = size("height", SvgAxis::Y, state.lengths.viewportHeight);
+            if (target->name == u"svg")
+                inner.ctm = QTransform::fromTranslate(lengthOr(target->attribute(QStringLiteral("x")), state.lengths, SvgAxis::X, 0),
+                                                      lengthOr(target->attribute(QStringLiteral("y")), state.lengths, SvgAxis::Y, 0))
+                            * inner.ctm;
+            emitViewport(*target, *target, inner, w, h);
+        }
+    } else {
+        emitNode(*target, state);
+    }
+    useStack.pop_back();
+}
+
+void SvgEmitter::emitShape(const SvgNode &node, const SvgEmitState &state)
+{
+    if (!state.style.visible)
+        return;
+    emitOutline(shapeOutline(node, state.lengths), state);
+    const QString start = svgProperty(node, QStringLiteral("marker-start")), mid = svgProperty(node, QStringLiteral("marker-mid")),
+                  end = svgProperty(node, QStringLiteral("marker-end")), all = svgProperty(node, QStringLiteral("marker"));
+    for (const QString &m : {start, mid, end, all}) {
+        if (!m.isEmpty() && m != u"none") {
+            simplifications.add(QStringLiteral("marker"));
+            break;
+        }
+    }
+}
+
+bool SvgEmitter::applyClipPath(const SvgNode &node, SvgEmitState &state)
+{
+    const QString reference = svgProperty(node, QStringLiteral("clip-path")).trimmed();
+    if (reference.isEmpty() || reference == u"none")
+        return true;
+    const SvgNode *clipPath = referencedNode(reference, ids);
+    if (!clipPath || clipPath->name != u"clipPath")
+        return true; // a reference to nothing does not clip
+    NodeList region = clipRegion(*clipPath, state.ctm, userBox(node, state.lengths), state.lengths, ids, simplifications);
+    if (state.clip && !region.isEmpty())
+        region = booleanPaths(region, *state.clip, BooleanIntersect);
+    if (region.isEmpty())
+        return false;
+    state.clip = std::make_shared<const NodeList>(std::move(region));
+    return true;
+}
+
+void SvgEmitter::addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill, const QPen &pen,
+                            const QRectF &box, const SvgStyle &style)
+{
+    SShape *shape = document.currentLayer->addPath(canvasOutline);
+    const QTransform A = ctm * toQt(inverse(shape->matrix));
+    shape->style.fill = paintFromBrush(fill, A, box);
+    strokeFromPen(pen, A, box, shape->style);
+    shape->style.miterLimit = float(style.miterLimit);
+    if (shape->style.stroke.enabled && !style.dash.empty()) {
+        // The model keeps dashes in stroke widths; an odd list repeats.
+        for (double d : style.dash)
+            shape->style.dash.append(float(d / style.strokeWidth));
+    }
+}
+
+void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &state)
+{
+    if (outline.isEmpty())
+        return;
+    const SvgStyle &style = state.style;
+    const QRectF box = outline.boundingRect();
+    const QBrush fill = paintBrush(style.fill, state.opacity * style.fillOpacity, style.color, box, ids, state.lengths,
+                                   simplifications);
+    const QBrush strokeBrush = paintBrush(style.stroke, state.opacity * style.strokeOpacity, style.color, box, ids,
+                                          state.lengths, simplifications);
+    const bool stroked = strokeBrush.style() != Qt::NoBrush && style.strokeWidth > 0;
+    const QPen pen = stroked ? QPen(strokeBrush, style.strokeWidth, Qt::SolidLine, style.cap, style.join) : QPen(Qt::NoPen);
+    const QPainterPath canvasOutline = state.ctm.map(outline);
+    if (!withinRange(canvasOutline.boundingRect())) {
+        simplifications.add(QStringLiteral("coordinates out of range"));
+        return;
+    }
+    if (!state.clip) {
+        addPainted(canvasOutline, state.ctm, fill, pen, box, style);
+        return;
+    }
+    // Clipped, the fill and the stroke become separate areas cut by the
+    // clip: the stroke is outlined first.
+    if (fill.style() != Qt::NoBrush) {
+        const NodeList area = booleanPaths(fromPainterPath(canvasOutline), *state.clip, BooleanIntersect);
+        if (!area.isEmpty())
+            addPainted(toPainterPath(area), state.ctm, fill, QPen(Qt::NoPen), box, style);
+    }
+    if (stroked) {
+        if (!style.dash.empty())
+            simplifications.add(QStringLiteral("dashes on a clipped stroke"));
+        const double scale = std::sqrt(std::fabs(state.ctm.determinant()));
+        const NodeList band = strokeOutline(canvasOutline, float(style.strokeWidth * scale), strokeCapOf(style.cap),
+                                            strokeJoinOf(style.join), float(style.miterLimit));
+        const NodeList area = band.isEmpty() ? band : booleanPaths(band, *state.clip, BooleanIntersect);
+        if (!area.isEmpty())
+            addPainted(toPainterPath(area), state.ctm, strokeBrush, QPen(Qt::NoPen), box, style);
+    }
+}
+
+void SvgEmitter::emitImage(const SvgNode &node, const SvgEmitState &state)
+{
+    if (!state.style.visible)
+        return;
+    QImage image = decodeDataUrl(node.attribute(QStringLiteral("href")), simplifications);
+    if (image.isNull())
+        return;
+    auto length = [&](const char *name, SvgAxis axis, double fallback) {
+        return lengthOr(node.attribute(QLatin1String(name)), state.lengths, axis, fallback);
+    };
+    // A missing size is the bitmap's own.
+    const QRectF viewport(length("x", SvgAxis::X, 0), length("y", SvgAxis::Y, 0), length("width", SvgAxis::X, image.width()),
+                          length("height", SvgAxis::Y, image.height()));
+    if (!(viewport.width() > 0) || !(viewport.height() > 0))
+        return;
+    const QTransform fit = viewBoxTransform(QRectF(image.rect()), node.attribute(QStringLiteral("preserveAspectRatio")),
+                                            viewport.width(), viewport.height());
+    // With "slice" the bitmap overflows the viewport: keep the pixels that
+    // show.
+    const QRectF shown = fit.inverted().mapRect(QRectF(QPointF(), viewport.size())).intersected(QRectF(image.rect()));
+    const QRect kept = shown.toAlignedRect().intersected(image.rect());
+    if (kept.isEmpty())
+        return;
+    if (kept != image.rect())
+        image = image.copy(kept);
+    if (state.clip)
+        simplifications.add(QStringLiteral("clipped image"));
+    const double opacity = state.opacity * elementOpacity(node);
+    if (opacity < 1) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        QImage faded(image.size(), QImage::Format_ARGB32);
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(opacity);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = faded;
+    }
+    const QTransform frame = QTransform::fromTranslate(kept.x(), kept.y()) * fit
+                             * QTransform::fromTranslate(viewport.x(), viewport.y()) * state.ctm;
+    if (!withinRange(frame.mapRect(QRectF(image.rect())))) {
+        simplifications.add(QStringLiteral("coordinates out of range"));
+        return;
+    }
+    SShape *shape = document.currentLayer->addImage(ImageStore::instance().add(image));
+    SMatrix &m = shape->matrix;
+    m.m[0][0] = float(frame.m11());
+    m.m[0][1] = float(frame.m12());
+    m.m[1][0] = float(frame.m21());
+    m.m[1][1] = float(frame.m22());
+    setTranslation(m, toPoint(frame.map(QPointF(image.width() / 2.0, image.height() / 2.0))));
+    // A bitmap has no outline of its own in the file.
+    shape->style.fill.enabled = false;
+    shape->style.stroke.enabled = false;
+}
+
+void SvgEmitter::emitText(const SvgNode &node, const SvgEmitState &state)
+{
+    if (textBudget <= 0) {
+        simplifications.add(QStringLiteral("text beyond %1 characters").arg(kMaxSvgTextLength));
+        return;
+    }
+    for (const SvgTextRun &run : layoutText(node, state, textBudget)) {
+        if (run.state.style.visible)
+            emitOutline(run.outline, run.state);
+    }
+    for (const auto &child : node.children) {
+        if (child->name == u"textPath") {
+            simplifications.add(QStringLiteral("text on a path"));
+            break;
+        }
+    }
+}

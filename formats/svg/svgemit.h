@@ -1,0 +1,75 @@
+#pragma once
+
+#include "formats/svg/svgdom.h"
+#include "formats/svg/svglength.h"
+#include "formats/svg/svgsimplifications.h"
+#include "formats/svg/svgstyle.h"
+
+#include "geometry/nodelist.h"
+
+#include <QBrush>
+#include <QHash>
+#include <QPen>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <memory>
+
+class SDocument;
+
+// Elements beyond this many, counted after use expansion, are dropped and
+// reported: a few uses of uses can otherwise stand for billions.
+constexpr int kMaxSvgDrawnElements = 200000;
+// Nested use references deeper than this are not expanded.
+constexpr int kMaxSvgUseDepth = 32;
+
+// What an element inherits while the tree is walked: its user space on the
+// canvas, the inherited style, the group opacity folded so far and the
+// viewport lengths are relative to.
+struct SvgEmitState {
+    QTransform ctm;
+    SvgStyle style;
+    double opacity = 1;
+    SvgLengthContext lengths;
+    // The area clip paths let through on the canvas; null when unclipped.
+    std::shared_ptr<const NodeList> clip;
+};
+
+// Walks the styled tree in painting order and adds what it draws to the
+// document's current layer: a path shape per painted outline (text chunks
+// as glyph outlines), an image shape per embedded bitmap. Structure is
+// expanded on the way (g, a, switch, nested svg, use of any element,
+// symbol); what the document cannot hold is counted.
+class SvgEmitter {
+public:
+    SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids);
+
+    // The children of the root, which has been laid out by the caller.
+    void emitChildren(const SvgNode &node, const SvgEmitState &state);
+
+    SvgSimplifications simplifications;
+
+private:
+    void emitNode(const SvgNode &node, const SvgEmitState &parent);
+    void emitShape(const SvgNode &node, const SvgEmitState &state);
+    void emitOutline(const QPainterPath &outline, const SvgEmitState &state);
+    // A path shape for canvasOutline with the fill and pen given in the
+    // user space that ctm places; box is the outline's box in user space.
+    void addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill, const QPen &pen,
+                    const QRectF &box, const SvgStyle &style);
+    // Narrows state's clip by the element's clip-path; false when nothing
+    // of the element can show.
+    bool applyClipPath(const SvgNode &node, SvgEmitState &state);
+    void emitImage(const SvgNode &node, const SvgEmitState &state);
+    void emitText(const SvgNode &node, const SvgEmitState &state);
+    void emitUse(const SvgNode &node, SvgEmitState state);
+    void emitViewport(const SvgNode &node, const SvgNode &content, SvgEmitState state, double width, double height);
+    // Counts one element walked; false once the budget is spent.
+    bool spend();
+
+    SDocument &document;
+    const QHash<QString, SvgNode *> &ids;
+    std::vector<const SvgNode *> useStack;
+    int drawn = 0;
+    int textBudget;
+};

@@ -1,0 +1,238 @@
+#include "formats/svg/svgpaintserver.h"
+
+#include "formats/svg/svgcolor.h"
+#include "formats/svg/svgcss.h"
+#include "formats/svg/svgsimplifications.h"
+#include "formats/svg/svgtransform.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Gradient chains longer than this are cut (they are cycles or hostile).
+constexpr int kMaxHrefChain = 32;
+// Spread repetitions expanded over a shape at most.
+constexpr int kMaxSpreadPeriods = 64;
+
+// A gradient's attributes and stops after following its href chain: the
+// first element in the chain that has an attribute gives it, and the first
+// that has stops gives them.
+struct GradientChain {
+    std::vector<const SvgNode *> elements;
+
+    QString attribute(const QString &name) const
+    {
+        for (const SvgNode *e : elements) {
+            if (e->has(name))
+                return e->attribute(name);
+        }
+        return {};
+    }
+    const SvgNode *stopOwner() const
+    {
+        for (const SvgNode *e : elements) {
+            for (const auto &child : e->children) {
+                if (child->name == u"stop")
+                    return e;
+            }
+        }
+        return nullptr;
+    }
+};
+
+GradientChain chainOf(const SvgNode *gradient, const QHash<QString, SvgNode *> &ids)
+{
+    GradientChain chain;
+    for (const SvgNode *e = gradient; e && int(chain.elements.size()) < kMaxHrefChain;) {
+        if (std::find(chain.elements.begin(), chain.elements.end(), e) != chain.elements.end())
+            break;
+        chain.elements.push_back(e);
+        const SvgNode *next = referencedNode(e->attribute(QStringLiteral("href")), ids);
+        e = next && (next->name == u"linearGradient" || next->name == u"radialGradient") ? next : nullptr;
+    }
+    return chain;
+}
+
+QGradientStops stopsOf(const SvgNode &owner, double opacity)
+{
+    QGradientStops stops;
+    double last = 0;
+    for (const auto &child : owner.children) {
+        if (child->name != u"stop")
+            continue;
+        const double offset = std::clamp(parseNumber(child->attribute(QStringLiteral("offset")), true).value_or(0), 0.0, 1.0);
+        last = std::max(last, offset);
+        const QColor current = parseSvgColor(svgProperty(*child, QStringLiteral("color")), Qt::black).value_or(Qt::black);
+        QColor color = parseSvgColor(svgProperty(*child, QStringLiteral("stop-color")), current).value_or(Qt::black);
+        const double stopOpacity =
+            std::clamp(parseNumber(svgProperty(*child, QStringLiteral("stop-opacity")), true).value_or(1), 0.0, 1.0);
+        color.setAlphaF(float(color.alphaF() * stopOpacity * opacity));
+        stops.append({last, color});
+    }
+    return stops;
+}
+
+// Where a position along the gradient lies, in periods: the gradient's
+// points in its own space, and the object box's corners mapped there.
+struct SpreadRange {
+    int first = 0, last = 1;
+};
+
+QGradientStops spreadStops(const QGradientStops &stops, const SpreadRange &range, bool reflect)
+{
+    QGradientStops out;
+    const int periods = range.last - range.first;
+    for (int k = range.first; k < range.last; ++k) {
+        const bool mirrored = reflect && (k % 2 != 0);
+        for (int i = 0; i < stops.size(); ++i) {
+            const QGradientStop &s = stops[mirrored ? stops.size() - 1 - i : i];
+            const double t = mirrored ? 1 - s.first : s.first;
+            double at = (k - range.first + t) / periods;
+            // Qt merges stops at one position: keep each a hair after the
+            // one before, so a period's last colour still meets the next's first.
+            if (!out.isEmpty() && at <= out.last().first + 1e-5)
+                at = std::min(1.0, out.last().first + 1e-5);
+            out.append({at, s.second});
+        }
+    }
+    return out;
+}
+
+SpreadRange rangeOf(double lo, double hi)
+{
+    SpreadRange r;
+    r.first = int(std::clamp(std::floor(lo), -double(kMaxSpreadPeriods), 0.0));
+    r.last = int(std::clamp(std::ceil(hi), 1.0, double(kMaxSpreadPeriods)));
+    while (r.last - r.first > kMaxSpreadPeriods)
+        r.first < 0 ? ++r.first : --r.last;
+    return r;
+}
+
+QBrush gradientBrush(const SvgNode &gradient, double opacity, const QRectF &objectBox,
+                     const QHash<QString, SvgNode *> &ids, const SvgLengthContext &context,
+                     SvgSimplifications &simplifications)
+{
+    const GradientChain chain = chainOf(&gradient, ids);
+    const SvgNode *owner = chain.stopOwner();
+    if (!owner)
+        return Qt::NoBrush;
+    QGradientStops stops = stopsOf(*owner, opacity);
+    if (stops.size() == 1)
+        return QBrush(stops[0].second);
+    const bool boxUnits = chain.attribute(QStringLiteral("gradientUnits")) != u"userSpaceOnUse";
+    if (boxUnits && (objectBox.width() <= 0 || objectBox.height() <= 0))
+        return Qt::NoBrush;
+    const QTransform gradientTransform = parseSvgTransform(chain.attribute(QStringLiteral("gradientTransform")));
+    auto coordinate = [&](const char *name, SvgAxis axis, const char *fallback) {
+        QString text = chain.attribute(QLatin1String(name));
+        if (text.isEmpty())
+            text = QLatin1String(fallback);
+        if (boxUnits)
+            return parseNumber(text, true).value_or(0);
+        return lengthOr(text, context, axis, 0);
+    };
+    // The gradient space's map to user space, for the spread range.
+    const QTransform toUser = boxUnits ? gradientTransform * QTransform(objectBox.width(), 0, 0, objectBox.height(),
+                                                                        objectBox.x(), objectBox.y())
+                                       : gradientTransform;
+    bool invertible = false;
+    const QTransform toGradient = toUser.inverted(&invertible);
+    const QPolygonF corners = toGradient.map(QPolygonF(objectBox));
+    const QString spread = chain.attribute(QStringLiteral("spreadMethod"));
+    const bool spreads = invertible && (spread == u"reflect" || spread == u"repeat");
+
+    std::unique_ptr<QGradient> g;
+    if (gradient.name == u"linearGradient") {
+        QPointF a(coordinate("x1", SvgAxis::X, "0%"), coordinate("y1", SvgAxis::Y, "0%"));
+        QPointF b(coordinate("x2", SvgAxis::X, "100%"), coordinate("y2", SvgAxis::Y, "0%"));
+        const QPointF d = b - a;
+        const double dd = QPointF::dotProduct(d, d);
+        if (spreads && dd > 0) {
+            double lo = 1e300, hi = -1e300;
+            for (const QPointF &c : corners) {
+                const double t = QPointF::dotProduct(c - a, d) / dd;
+                lo = std::min(lo, t);
+                hi = std::max(hi, t);
+            }
+            const SpreadRange range = rangeOf(lo, hi);
+            stops = spreadStops(stops, range, spread == u"reflect");
+            b = a + range.last * d;
+            a = a + range.first * d;
+        }
+        g = std::make_unique<QLinearGradient>(a, b);
+    } else {
+        const QPointF c(coordinate("cx", SvgAxis::X, "50%"), coordinate("cy", SvgAxis::Y, "50%"));
+        double r = coordinate("r", SvgAxis::Diagonal, "50%");
+        if (!(r > 0))
+            return QBrush(stops.last().second);
+        QPointF f(chain.attribute(QStringLiteral("fx")).isEmpty() ? c.x() : coordinate("fx", SvgAxis::X, "50%"),
+                  chain.attribute(QStringLiteral("fy")).isEmpty() ? c.y() : coordinate("fy", SvgAxis::Y, "50%"));
+        // A focus outside the circle moves onto its rim.
+        if (QLineF(c, f).length() > r * 0.999)
+            f = c + (f - c) * (r * 0.999 / QLineF(c, f).length());
+        if (spreads && f == c) {
+            double far = 0;
+            for (const QPointF &corner : corners)
+                far = std::max(far, QLineF(c, corner).length() / r);
+            const SpreadRange range = rangeOf(0, far);
+            stops = spreadStops(stops, range, spread == u"reflect");
+            r *= range.last;
+        } else if (spreads) {
+            simplifications.add(QStringLiteral("gradient spread around a focus"));
+        }
+        g = std::make_unique<QRadialGradient>(c, r, f);
+    }
+    g->setStops(stops);
+    g->setCoordinateMode(boxUnits ? QGradient::ObjectMode : QGradient::LogicalMode);
+    QBrush brush(*g);
+    brush.setTransform(gradientTransform);
+    return brush;
+}
+
+} // namespace
+
+SvgNode *referencedNode(QStringView reference, const QHash<QString, SvgNode *> &ids)
+{
+    reference = reference.trimmed();
+    if (reference.startsWith(u"url(")) {
+        const qsizetype close = reference.indexOf(u')');
+        if (close < 0)
+            return nullptr;
+        reference = reference.mid(4, close - 4).trimmed();
+        if (reference.size() >= 2 && (reference.front() == u'"' || reference.front() == u'\''))
+            reference = reference.mid(1, reference.size() - 2);
+    }
+    if (!reference.startsWith(u'#'))
+        return nullptr;
+    return ids.value(reference.mid(1).toString());
+}
+
+QBrush paintBrush(const QString &paint, double opacity, const QColor &currentColor, const QRectF &objectBox,
+                  const QHash<QString, SvgNode *> &ids, const SvgLengthContext &context,
+                  SvgSimplifications &simplifications)
+{
+    const QStringView text = QStringView(paint).trimmed();
+    if (text.isEmpty() || text == u"none")
+        return Qt::NoBrush;
+    if (text.startsWith(u"url(")) {
+        const qsizetype close = text.indexOf(u')');
+        const QStringView fallback = close < 0 ? QStringView() : text.mid(close + 1).trimmed();
+        const SvgNode *server = referencedNode(text, ids);
+        if (server && (server->name == u"linearGradient" || server->name == u"radialGradient"))
+            return gradientBrush(*server, opacity, objectBox, ids, context, simplifications);
+        if (server)
+            simplifications.add(server->name == u"pattern" ? QStringLiteral("pattern fill") : QStringLiteral("unknown paint"));
+        if (fallback.isEmpty() || fallback == u"none")
+            return Qt::NoBrush;
+        return paintBrush(fallback.toString(), opacity, currentColor, objectBox, ids, context, simplifications);
+    }
+    std::optional<QColor> color = parseSvgColor(text, currentColor);
+    if (!color)
+        color = QColor(Qt::black); // an unreadable colour is the initial value
+    color->setAlphaF(float(color->alphaF() * opacity));
+    return QBrush(*color);
+}

@@ -1,0 +1,120 @@
+#include "formats/svg/svgstyle.h"
+
+#include "formats/svg/svgcolor.h"
+#include "formats/svg/svgcss.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+double opacityValue(const QString &text, double fallback)
+{
+    return std::clamp(parseNumber(text, true).value_or(fallback), 0.0, 1.0);
+}
+
+int weightValue(const QString &text, int parent)
+{
+    if (text == u"normal")
+        return 400;
+    if (text == u"bold")
+        return 700;
+    if (text == u"bolder")
+        return std::min(900, parent + 300);
+    if (text == u"lighter")
+        return std::max(100, parent - 300);
+    return std::clamp(int(parseNumber(text).value_or(parent)), 100, 900);
+}
+
+double fontSizeValue(const QString &text, double parent, const SvgLengthContext &context)
+{
+    static const QHash<QString, double> named = {
+        {QStringLiteral("xx-small"), 9}, {QStringLiteral("x-small"), 10}, {QStringLiteral("small"), 13},
+        {QStringLiteral("medium"), 16},  {QStringLiteral("large"), 18},   {QStringLiteral("x-large"), 24},
+        {QStringLiteral("xx-large"), 32}, {QStringLiteral("larger"), parent * 1.2}, {QStringLiteral("smaller"), parent / 1.2},
+    };
+    if (named.contains(text))
+        return named.value(text);
+    SvgLengthContext relative = context;
+    relative.fontSize = parent;
+    relative.viewportWidth = relative.viewportHeight = parent; // a percentage is of the parent's size
+    return std::clamp(parseLength(text, relative, SvgAxis::X).value_or(parent), 0.0, 10000.0);
+}
+
+} // namespace
+
+SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLengthContext &context)
+{
+    SvgStyle s = parent;
+    // Each property: its specified value, unless missing or "inherit".
+    auto value = [&node](QStringView name) {
+        QString v = svgProperty(node, name).trimmed();
+        return v == u"inherit" ? QString() : v;
+    };
+    if (const QString v = value(u"color"); !v.isEmpty())
+        s.color = parseSvgColor(v, parent.color).value_or(s.color);
+    if (const QString v = value(u"fill"); !v.isEmpty())
+        s.fill = v;
+    if (const QString v = value(u"stroke"); !v.isEmpty())
+        s.stroke = v;
+    if (const QString v = value(u"fill-opacity"); !v.isEmpty())
+        s.fillOpacity = opacityValue(v, parent.fillOpacity);
+    if (const QString v = value(u"stroke-opacity"); !v.isEmpty())
+        s.strokeOpacity = opacityValue(v, parent.strokeOpacity);
+    if (const QString v = value(u"fill-rule"); !v.isEmpty())
+        s.evenOdd = v == u"evenodd";
+    if (const QString v = value(u"clip-rule"); !v.isEmpty())
+        s.clipEvenOdd = v == u"evenodd";
+    if (const QString v = value(u"font-size"); !v.isEmpty())
+        s.fontSize = fontSizeValue(v, parent.fontSize, context);
+    SvgLengthContext own = context;
+    own.fontSize = s.fontSize;
+    if (const QString v = value(u"stroke-width"); !v.isEmpty())
+        s.strokeWidth = std::max(0.0, parseLength(v, own, SvgAxis::Diagonal).value_or(parent.strokeWidth));
+    if (const QString v = value(u"stroke-linejoin"); !v.isEmpty())
+        s.join = v == u"round" ? Qt::RoundJoin : v == u"bevel" ? Qt::BevelJoin : Qt::MiterJoin;
+    if (const QString v = value(u"stroke-linecap"); !v.isEmpty())
+        s.cap = v == u"round" ? Qt::RoundCap : v == u"square" ? Qt::SquareCap : Qt::FlatCap;
+    if (const QString v = value(u"stroke-miterlimit"); !v.isEmpty())
+        s.miterLimit = std::max(1.0, parseNumber(v).value_or(parent.miterLimit));
+    if (const QString v = value(u"stroke-dasharray"); !v.isEmpty()) {
+        s.dash.clear();
+        double total = 0;
+        for (QStringView item : QStringView(v).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+            const std::optional<double> d = parseLength(item, own, SvgAxis::Diagonal);
+            if (!d || *d < 0) { // an invalid list draws a solid line
+                s.dash.clear();
+                total = 0;
+                break;
+            }
+            s.dash.push_back(*d);
+            total += *d;
+        }
+        if (!(total > 0))
+            s.dash.clear();
+    }
+    if (const QString v = value(u"stroke-dashoffset"); !v.isEmpty())
+        s.dashOffset = parseLength(v, own, SvgAxis::Diagonal).value_or(parent.dashOffset);
+    if (const QString v = value(u"visibility"); !v.isEmpty())
+        s.visible = v == u"visible";
+    if (const QString v = value(u"font-family"); !v.isEmpty())
+        s.fontFamily = v;
+    if (const QString v = value(u"font-weight"); !v.isEmpty())
+        s.fontWeight = weightValue(v, parent.fontWeight);
+    if (const QString v = value(u"font-style"); !v.isEmpty())
+        s.italic = v == u"italic" || v == u"oblique";
+    if (const QString v = value(u"text-anchor"); !v.isEmpty())
+        s.textAnchor = v;
+    return s;
+}
+
+double elementOpacity(const SvgNode &node, const QString &property)
+{
+    return opacityValue(svgProperty(node, property).trimmed(), 1);
+}
+
+bool isDisplayed(const SvgNode &node)
+{
+    return svgProperty(node, QStringLiteral("display")).trimmed() != u"none";
+}

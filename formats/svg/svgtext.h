@@ -1,0 +1,24 @@
+#pragma once
+
+#include "formats/svg/svgdom.h"
+#include "formats/svg/svgemit.h"
+
+#include <QPainterPath>
+
+#include <functional>
+
+// Characters of text a file may draw in all; the rest is dropped and
+// reported.
+constexpr int kMaxSvgTextLength = 100000;
+
+// A run of text in one style, as glyph outlines in user space.
+struct SvgTextRun {
+    QPainterPath outline;
+    SvgEmitState state;
+};
+
+// Lays out a text element: its character data and tspans (x, y, dx, dy,
+// text-anchor per chunk, each tspan's own style) as runs of glyph outlines,
+// with white space collapsed as xml:space="default" does. textBudget is the
+// count of characters still allowed and shrinks by what is laid out.
+std::vector<SvgTextRun> layoutText(const SvgNode &text, const SvgEmitState &state, int &textBudget);
