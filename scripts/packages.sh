@@ -10,9 +10,10 @@ BUILD_PACKAGES=(
 
 # Running the tests: a virtual display (with software OpenGL) for widget
 # tests, the fonts text layout is measured with, locale sources for the
-# locale test, and another SVG renderer to check exports against. The
-# sanitizer runtimes come with g++.
-TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin)
+# locale test, another SVG renderer to check exports against, and
+# Boost.Geometry to check the boolean operations against. The sanitizer
+# runtimes come with g++.
+TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin libboost-dev)
 
 # Fuzzing with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
