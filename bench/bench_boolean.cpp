@@ -1,6 +1,6 @@
-// Union, subtract and intersect of two 1,000-segment rings and of a
-// 200-point star with a circle. bench/paperjs/run.sh compares these figures
-// with paper.js on the same path data.
+// Union, subtract and intersect of the operand pairs of booleaninputs.h.
+// bench/paperjs/run.sh compares these figures with paper.js on the same
+// path data.
 #include "booleaninputs.h"
 #include "pathops/boolean.h"
 
@@ -24,6 +24,8 @@ void BM_Boolean(benchmark::State &state)
     state.SetLabel(std::string(input.name) + " " + kOpNames[state.range(1)]);
     state.counters["nodes"] = nodes;
 }
-BENCHMARK(BM_Boolean)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boolean)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(booleanInputs().size()) - 1, 1), {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 // paper.js comparison, so both time the very same numbers.
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
+#include "support/randomoutlines.h"
 
 #include <QPainterPath>
 
@@ -59,14 +60,27 @@ inline QString text(const QPainterPath &path)
 
 } // namespace booleaninputs
 
-// Two 1,000-segment wavy rings that cross in many places, and a 200-point
-// star whose spikes a circle cuts through.
+// Two 1,000-segment wavy rings that cross in many places, a 200-point
+// star whose spikes a circle cuts through, and for 100, 1,000 and 10,000
+// segments the slowest kind of the differential test's random operands at
+// that size.
 inline std::vector<BooleanInput> booleanInputs()
 {
     using namespace booleaninputs;
+    using namespace randomoutlines;
+    auto sized = [](const char *name, OutlineKind kind, int segments) {
+        const OperandPair pair = sizedPair(kind, segments);
+        return BooleanInput{name, text(toPainterPath(pair.a)), text(toPainterPath(pair.b))};
+    };
     return {
         {"rings", text(ring(1000, 0, 0, 500, 20, 40)), text(ring(1000, 300, 40, 480, 25, 37))},
         {"star-circle", text(star(200, 500, 420)), text(circle(30, 20, 460))},
+        sized("random-100-crossing", CrossingPolygon, 100),
+        sized("random-100-cubic", CubicOutline, 100),
+        sized("random-1000-simple", SimplePolygon, 1000),
+        sized("random-1000-cubic", CubicOutline, 1000),
+        sized("random-10000-simple", SimplePolygon, 10000),
+        sized("random-10000-cubic", CubicOutline, 10000),
     };
 }
 

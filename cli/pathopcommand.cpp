@@ -8,7 +8,12 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
 
@@ -61,6 +66,30 @@ bool positiveValue(const std::string &text, float &value)
     }
 }
 
+// Runs the operation once, or with `timing` six times in this process,
+// printing the first run's seconds and the median of the five after it on
+// standard error, so that the operation can be timed without the process's
+// start-up. The first run's result is the result.
+NodeList runTimed(const std::function<NodeList()> &operation, bool timing)
+{
+    if (!timing)
+        return operation();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
+    const Clock::time_point start = Clock::now();
+    NodeList result = operation();
+    const double first = seconds(start);
+    std::array<double, 5> runs;
+    for (double &sample : runs) {
+        const Clock::time_point again = Clock::now();
+        operation();
+        sample = seconds(again);
+    }
+    std::nth_element(runs.begin(), runs.begin() + 2, runs.end());
+    std::fprintf(stderr, "first_s=%.9f\nop_s=%.9f\n", first, runs[2]);
+    return result;
+}
+
 template <typename Value>
 bool lookUp(const std::map<std::string, Value> &names, const std::string &name, Value &value)
 {
@@ -83,6 +112,7 @@ int run(CliArgs args)
 
     std::vector<std::string> inputs;
     std::string output, value;
+    bool timing = false;
     float width = 0, miterLimit = 4;
     int cap = CapButt, join = JoinMiter;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -102,6 +132,8 @@ int run(CliArgs args)
                 return usageError(pathOpCommand, "--cap is butt, round or square");
             else if (arg == "--join" && !lookUp(kJoins, value, join))
                 return usageError(pathOpCommand, "--join is miter, round or bevel");
+        } else if (arg == "--timing") {
+            timing = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError(pathOpCommand, "unknown option " + arg);
         } else {
@@ -119,17 +151,18 @@ int run(CliArgs args)
     if (const int code = readPath(inputs[0], first))
         return code;
     if (outline)
-        return writePath(strokeOutline(first, width, cap, join, miterLimit), output);
+        return writePath(runTimed([&] { return strokeOutline(first, width, cap, join, miterLimit); }, timing), output);
     if (const int code = readPath(inputs[1], second))
         return code;
-    return writePath(booleanPaths(first, second, op), output);
+    return writePath(runTimed([&] { return booleanPaths(first, second, op); }, timing), output);
 }
 
 } // namespace
 
 const CliCommand pathOpCommand{
     "pathop",
-    "pathop union|subtract|intersect A B [-o OUT]   (files of SVG path data, - for standard input)\n"
+    "pathop union|subtract|intersect A B [-o OUT] [--timing]   (files of SVG path data, - for standard input)\n"
     "  lumetra-cli pathop outline A --width W [--cap butt|round|square] [--join miter|round|bevel]\n"
-    "                                [--miter-limit M] [-o OUT]",
+    "                                [--miter-limit M] [-o OUT] [--timing]\n"
+    "    --timing prints first_s=S (the first run) and op_s=S (the median of five more runs) on standard error",
     run};

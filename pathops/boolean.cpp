@@ -4,6 +4,7 @@
 #include "geometry/intersect.h"
 #include "geometry/pathconvert.h"
 #include "pathops/evenodd.h"
+#include "pathops/pointgrid.h"
 #include "pathops/ybands.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-// How far beside a piece its sides are probed, in document units: beyond
-// the float noise between two outlines drawn along the same line, and below
-// the 0.005 by which the commands push an operand out.
-constexpr double kSideDistance = 0.002;
 
 // Where a piece of one operand lies against the other operand.
 enum PiecePlace {
@@ -51,14 +47,62 @@ CurveSet closedCurveSet(const NodeList &nodes)
     return set;
 }
 
-// The area a curve set encloses: its contours, or a mesh's outline.
-EvenOddRegion regionOf(const CurveSet &set)
+// The contours that bound a curve set's area: its contours, or a mesh's
+// outline.
+SArray<SContour> boundaryOf(const CurveSet &set)
 {
     if (set.mesh != 1)
-        return evenOddRegion(set.contours);
+        return set.contours;
     SArray<SContour> outline;
     outline.append(meshOutline(set));
-    return evenOddRegion(outline);
+    return outline;
+}
+
+// How near two points of the operands must be to count as one point, and
+// how far beside a piece its sides are probed. At page sizes the point
+// tolerance is POINT_TOLERANCE; smaller drawings get a tolerance in
+// proportion, so that their crossings stay apart. Neither drops below what
+// floats can tell apart at the operands' coordinates: crossings are rounded
+// to floats once, and the probes must reach beyond that rounding.
+struct Closeness {
+    float pointSquared = POINT_TOLERANCE;
+    double side = 0.002;
+};
+
+// Of the point tolerance: at page sizes, just below the 0.005 by which the
+// commands push an operand out, beyond the float noise between two outlines
+// drawn along the same line.
+constexpr double kSideShare = 0.63;
+// The point tolerance as a share of the operands' extent, below page sizes.
+constexpr double kRelativePointTolerance = 1e-5;
+// Float steps at the operands' largest coordinate that the point tolerance
+// spans at least.
+constexpr double kFloatSteps = 4;
+
+Closeness closenessOf(const SArray<SContour> &a, const SArray<SContour> &b)
+{
+    SBox box;
+    for (const SArray<SContour> *set : {&a, &b}) {
+        for (const SContour &c : *set) {
+            for (const SSegment &s : c) {
+                for (const SPathNode &n : s.p) {
+                    if (std::isfinite(n.x) && std::isfinite(n.y))
+                        extend(box, position(n));
+                }
+            }
+        }
+    }
+    if (box.min.x > box.max.x)
+        return {};
+    const double extent = std::max(double(box.max.x) - box.min.x, double(box.max.y) - box.min.y);
+    const double magnitude = std::max({std::fabs(box.min.x), std::fabs(box.max.x), std::fabs(box.min.y),
+                                       std::fabs(box.max.y)});
+    const double floatStep = magnitude * std::ldexp(1.0, -23);
+    const double point = std::max(std::min(std::sqrt(double(POINT_TOLERANCE)), extent * kRelativePointTolerance),
+                                  kFloatSteps * floatStep);
+    if (!(point > 0) || !std::isfinite(point * point))
+        return {};
+    return {float(point * point), point * kSideShare};
 }
 
 // --- Splitting ------------------------------------------------------------
@@ -71,22 +115,15 @@ struct IndexedContour {
     YBands bands;
 };
 
-std::vector<SBox> controlBoxes(const SContour &c)
-{
-    std::vector<SBox> boxes;
-    boxes.reserve(size_t(c.count));
-    for (const SSegment &s : c)
-        boxes.push_back(controlBox(s));
-    return boxes;
-}
-
 IndexedContour indexed(const SContour &c)
 {
-    IndexedContour index{c, controlBoxes(c), {}};
+    IndexedContour index{c, {}, {}};
+    index.boxes.reserve(size_t(c.count));
     std::vector<double> low, high;
-    for (const SBox &box : index.boxes) {
-        low.push_back(box.min.y);
-        high.push_back(box.max.y);
+    for (const SSegment &s : c) {
+        index.boxes.push_back(controlBox(s));
+        low.push_back(index.boxes.back().min.y);
+        high.push_back(index.boxes.back().max.y);
     }
     index.bands = fileByHeight(std::move(low), std::move(high));
     return index;
@@ -95,160 +132,241 @@ IndexedContour indexed(const SContour &c)
 // Touching counts, as in the intersection search.
 bool overlaps(const SBox &a, const SBox &b)
 {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y
-        && a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 
-// Every point where a segment of a meets one of b, merged into one ordered
-// set in the order of a's segments, then b's. Pairs whose control boxes are
-// apart cannot meet and skip the search.
-SPointSet crossingPoints(const SContour &a, const SContour &b)
+// Where a contour is to be split: a segment, the parameter on it, and the
+// point both operands take there.
+struct Cut {
+    int segment;
+    double t;
+    SPoint point;
+};
+
+// The points where the operands are split, merged: a point within the
+// tolerance of one already taken is that one. Both operands then split at
+// the very same float point, so their pieces chain exactly.
+class CutPoints {
+public:
+    explicit CutPoints(const Closeness &closeness)
+        : tolerance(closeness.pointSquared), grid(std::sqrt(double(closeness.pointSquared)))
+    {
+    }
+
+    SPoint merged(const SPoint &p)
+    {
+        int found = -1;
+        grid.forEachNear(p, [&](int i) {
+            if ((found < 0 || i < found) && isNear(points[size_t(i)], p, tolerance))
+                found = i;
+        });
+        if (found >= 0)
+            return points[size_t(found)];
+        grid.add(p, int(points.size()));
+        points.push_back(p);
+        return p;
+    }
+
+private:
+    float tolerance;
+    PointGrid grid;
+    std::vector<SPoint> points;
+};
+
+// Every crossing of a segment of a with one of b, as cuts of both. Pairs
+// whose control boxes are apart cannot meet and skip the search.
+void addCrossings(const SContour &a, const SContour &b, CutPoints &points, std::vector<Cut> &cutsA,
+                  std::vector<Cut> &cutsB)
 {
     const IndexedContour indexB = indexed(b);
-    SPointSet common;
     std::vector<int> candidates;
-    for (const SSegment &sa : a) {
-        const SBox boxA = controlBox(sa);
+    std::vector<SegmentCrossing> crossings;
+    for (int i = 0; i < a.count; ++i) {
+        const SBox boxA = controlBox(a[i]);
         candidates.clear();
         forEachItemMeeting(indexB.bands, boxA.min.y, boxA.max.y, [&](int j) { candidates.push_back(j); });
         std::sort(candidates.begin(), candidates.end());
         for (int j : candidates) {
             if (!overlaps(boxA, indexB.boxes[size_t(j)]))
                 continue;
-            SPointSet fresh;
-            if (intersectSegments(sa, b[j], fresh)) {
-                for (const SPoint &p : fresh.points)
-                    insert(common, p);
+            crossings.clear();
+            segmentCrossings(a[i], b[j], crossings);
+            for (const SegmentCrossing &c : crossings) {
+                const SPoint p = points.merged({float(c.x), float(c.y), 0, 0});
+                cutsA.push_back({i, c.ta, p});
+                cutsB.push_back({j, c.tb, p});
             }
         }
     }
-    return common;
 }
 
-// The point of a straight segment nearest to p, exactly; curves refine the
-// sampled nearest point with Newton steps on (B(t) - p) . B'(t) = 0, as the
-// samples alone can miss by more than POINT_TOLERANCE on a long segment.
-float distanceSquaredTo(const SSegment &s, const SPoint &p)
+struct NearestPoint {
+    double t = 0;
+    double distanceSquared = HUGE_VAL;
+};
+
+// The point of a segment nearest to p: exactly on a straight segment;
+// on a curve the sampled nearest point refined with Newton steps on
+// (B(t) - p) . B'(t) = 0, as the samples alone can miss by more than the
+// tolerance on a long segment.
+NearestPoint nearestOn(const SSegment &s, const SPoint &p)
 {
-    const SPoint p0 = position(s.p[0]), p1 = position(s.p[1]), p2 = position(s.p[2]), p3 = position(s.p[3]);
+    const double x0 = s.p[0].x, y0 = s.p[0].y, x1 = s.p[1].x, y1 = s.p[1].y;
+    const double x2 = s.p[2].x, y2 = s.p[2].y, x3 = s.p[3].x, y3 = s.p[3].y;
+    const double px = p.x, py = p.y;
     if (isStraight(s)) {
-        const SPoint chord = p3 - p0;
-        const float chordSquared = lengthSquared(chord);
-        const float t = chordSquared > 0 ? std::clamp(dot(p - p0, chord) / chordSquared, 0.0f, 1.0f) : 0.0f;
-        return distanceSquared(p0 + chord * t, p);
+        const double cx = x3 - x0, cy = y3 - y0, chordSquared = cx * cx + cy * cy;
+        const double t = chordSquared > 0 ? std::clamp(((px - x0) * cx + (py - y0) * cy) / chordSquared, 0.0, 1.0) : 0.0;
+        const double dx = x0 + cx * t - px, dy = y0 + cy * t - py;
+        return {t, dx * dx + dy * dy};
     }
-    float t = closestPointOnSegment(s, p).t;
-    for (int step = 0; step < 4; ++step) {
-        const float u = 1 - t;
-        const SPoint d1 = (p1 - p0) * (3 * u * u) + (p2 - p1) * (6 * u * t) + (p3 - p2) * (3 * t * t);
-        const SPoint d2 = (p2 - p1 * 2 + p0) * (6 * u) + (p3 - p2 * 2 + p1) * (6 * t);
-        const SPoint off = evaluate(s, t) - p;
-        const float slope = dot(d1, d1) + dot(off, d2);
-        if (slope <= 0)
+    auto at = [&](double t, double &x, double &y) {
+        const double u = 1 - t, b0 = u * u * u, b1 = 3 * t * u * u, b2 = 3 * t * t * u, b3 = t * t * t;
+        x = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3;
+        y = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3;
+    };
+    double t = closestPointOnSegment(s, p).t;
+    for (int step = 0; step < 6; ++step) {
+        const double u = 1 - t;
+        const double d1x = 3 * u * u * (x1 - x0) + 6 * u * t * (x2 - x1) + 3 * t * t * (x3 - x2);
+        const double d1y = 3 * u * u * (y1 - y0) + 6 * u * t * (y2 - y1) + 3 * t * t * (y3 - y2);
+        const double d2x = 6 * u * (x2 - 2 * x1 + x0) + 6 * t * (x3 - 2 * x2 + x1);
+        const double d2y = 6 * u * (y2 - 2 * y1 + y0) + 6 * t * (y3 - 2 * y2 + y1);
+        double x, y;
+        at(t, x, y);
+        const double ox = x - px, oy = y - py;
+        const double slope = d1x * d1x + d1y * d1y + ox * d2x + oy * d2y;
+        if (!(slope > 0))
             break;
-        t = std::clamp(t - dot(off, d1) / slope, 0.0f, 1.0f);
+        t = std::clamp(t - (ox * d1x + oy * d1y) / slope, 0.0, 1.0);
     }
-    return distanceSquared(evaluate(s, t), p);
-}
-
-bool liesOn(const IndexedContour &on, const SPoint &p)
-{
-    const double reach = std::sqrt(double(POINT_TOLERANCE));
-    bool found = false;
-    forEachItemMeeting(on.bands, p.y - reach, p.y + reach, [&](int i) {
-        found = found
-            || (distanceSquared(on.boxes[size_t(i)], p) < POINT_TOLERANCE
-                && distanceSquaredTo(on.contour[i], p) < POINT_TOLERANCE);
-    });
-    return found;
+    double x, y;
+    at(t, x, y);
+    return {t, (x - px) * (x - px) + (y - py) * (y - py)};
 }
 
 // End points of one contour that lie on the other: where one outline meets
 // the other without crossing it, or where a stretch the two share begins or
-// ends. The intersection search misses both: touching pieces lose their
-// contact to rounding, and shared stretches make it give up.
-void addEndPointsOn(SPointSet &points, const SContour &ends, const SContour &on)
+// ends. The crossing search misses both: touching pieces lose their contact
+// to rounding, and shared stretches make it give up. The end point itself
+// becomes the cut point, so the contour it belongs to needs no cut there.
+void addEndPointsOn(const SContour &ends, const SContour &on, const Closeness &closeness, CutPoints &points,
+                    std::vector<Cut> &cuts)
 {
+    if (ends.isEmpty())
+        return;
     const IndexedContour index = indexed(on);
-    for (const SSegment &s : ends) {
-        if (liesOn(index, position(s.p[0])))
-            insert(points, position(s.p[0]));
-    }
-    if (!ends.isEmpty() && liesOn(index, position(ends.last().p[3])))
-        insert(points, position(ends.last().p[3]));
+    const double reach = std::sqrt(double(closeness.pointSquared));
+    auto add = [&](const SPoint &end) {
+        int best = -1;
+        NearestPoint nearest;
+        forEachItemMeeting(index.bands, end.y - reach, end.y + reach, [&](int i) {
+            if (distanceSquared(index.boxes[size_t(i)], end) >= closeness.pointSquared)
+                return;
+            const NearestPoint hit = nearestOn(on[i], end);
+            if (hit.distanceSquared < nearest.distanceSquared || (hit.distanceSquared == nearest.distanceSquared && i < best)) {
+                nearest = hit;
+                best = i;
+            }
+        });
+        if (best >= 0 && nearest.distanceSquared < closeness.pointSquared)
+            cuts.push_back({best, nearest.t, points.merged(end)});
+    };
+    for (const SSegment &s : ends)
+        add(position(s.p[0]));
+    add(position(ends.last().p[3]));
 }
 
-// splitContourAtPoint, searching only the segments whose boxes reach p: p
-// lies on the contour, so no other segment can be nearer, and a long
-// contour is spared a search of every segment for every point. `boxes`
-// holds the segments' control boxes and is kept up to date. Splitting at an
-// existing end point would only add a zero-length piece.
-void splitAtPointOn(SContour &c, std::vector<SBox> &boxes, const SPoint &p)
+// The contour with every segment split at its cuts, in the order of their
+// parameters. The halves meet exactly at the cut's point; straight segments
+// stay straight. A cut at a segment's end, or at the point of the previous
+// cut, would only add a zero-length piece and is left out.
+SContour splitAtCuts(const SContour &c, std::vector<Cut> &cuts, float tolerance)
 {
-    SContour candidates;
-    std::vector<int> indices;
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut &x, const Cut &y) { return x.segment != y.segment ? x.segment < y.segment : x.t < y.t; });
+    SContour result;
+    result.reserve(c.count + int(cuts.size()));
+    auto cut = cuts.begin();
     for (int i = 0; i < c.count; ++i) {
-        if (distanceSquared(boxes[size_t(i)], p) >= POINT_TOLERANCE)
-            continue;
-        if (isNear(position(c[i].p[0]), p) || isNear(position(c[i].p[3]), p))
-            return;
-        candidates.append(c[i]);
-        indices.push_back(i);
+        SSegment rest = c[i];
+        const bool straight = isStraight(rest);
+        double done = 0;
+        for (; cut != cuts.end() && cut->segment == i; ++cut) {
+            const SPoint p = cut->point;
+            if (isNear(p, position(rest.p[0]), tolerance) || isNear(p, position(rest.p[3]), tolerance))
+                continue;
+            const double t = std::clamp((cut->t - done) / (1 - done), 0.0, 1.0);
+            done = cut->t;
+            auto [first, second] = splitSegment(rest, float(t), true);
+            setPosition(first.p[3], p);
+            setPosition(second.p[0], p);
+            if (straight) {
+                setPosition(first.p[2], p);
+                setPosition(second.p[1], p);
+            }
+            result.append(first);
+            rest = second;
+        }
+        result.append(rest);
     }
-    const ContourPoint nearest = closestPointOnContour(candidates, p);
-    if (nearest.segment < 0)
-        return;
-    const int at = indices[size_t(nearest.segment)];
-    SContour halves;
-    halves.append(c[at]);
-    splitContourAtPoint(halves, p);
-    c[at] = halves[0];
-    c.insert(at + 1, halves[1]);
-    boxes[size_t(at)] = controlBox(halves[0]);
-    boxes.insert(boxes.begin() + at + 1, controlBox(halves[1]));
+    return result;
 }
 
 // --- Classifying pieces -----------------------------------------------------
 
-bool isZeroLength(const SSegment &s)
+bool isZeroLength(const SSegment &s, float tolerance)
 {
     const SPoint start = position(s.p[0]);
-    return isNear(position(s.p[1]), start) && isNear(position(s.p[2]), start) && isNear(position(s.p[3]), start);
+    return isNear(position(s.p[1]), start, tolerance) && isNear(position(s.p[2]), start, tolerance)
+        && isNear(position(s.p[3]), start, tolerance);
 }
 
-// A vector of length kSideDistance square to the piece at its midpoint (the
-// chord's normal where the tangent vanishes there); null for a piece with
-// neither.
-SPoint sideOffset(const SSegment &s)
+struct Probe {
+    double x, y;
+};
+
+// The piece's midpoint, and a vector of length `side` square to the piece
+// there (the chord's normal where the tangent vanishes); a null vector for
+// a piece with neither.
+void probesOf(const SSegment &s, double side, Probe &mid, Probe &offset)
 {
-    SPoint tangent = position(s.p[3]) + position(s.p[2]) - position(s.p[1]) - position(s.p[0]);
-    if (lengthSquared(tangent) < POINT_TOLERANCE)
-        tangent = position(s.p[3]) - position(s.p[0]);
-    const double length = std::hypot(double(tangent.x), double(tangent.y));
-    if (length == 0)
-        return {};
-    return {float(-tangent.y / length * kSideDistance), float(tangent.x / length * kSideDistance), 0, 0};
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = s.p[i].x;
+        y[i] = s.p[i].y;
+    }
+    mid = {(x[0] + 3 * x[1] + 3 * x[2] + x[3]) / 8, (y[0] + 3 * y[1] + 3 * y[2] + y[3]) / 8};
+    double tx = x[3] + x[2] - x[1] - x[0], ty = y[3] + y[2] - y[1] - y[0];
+    if (std::hypot(tx, ty) < side) {
+        tx = x[3] - x[0];
+        ty = y[3] - y[0];
+    }
+    const double length = std::hypot(tx, ty);
+    offset = length > 0 ? Probe{-ty / length * side, tx / length * side} : Probe{0, 0};
 }
 
 // A piece's place is decided by its midpoint, except when the other outline
 // runs along it: then the midpoint lies on that outline and its containment
 // is arbitrary, so points just beside the piece tell which of the two
 // interiors lie on which side.
-PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOddRegion &other)
+PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOddRegion &other,
+                   const Closeness &closeness)
 {
-    if (isZeroLength(piece))
+    if (isZeroLength(piece, closeness.pointSquared))
         return PlaceNowhere;
-    const SPoint mid = evaluate(piece, 0.5f), offset = sideOffset(piece);
-    auto inside = [](const EvenOddRegion &region, const SPoint &p, const SPoint &d, float side) {
-        return contains(region, double(p.x) + side * double(d.x), double(p.y) + side * double(d.y));
+    Probe mid, offset;
+    probesOf(piece, closeness.side, mid, offset);
+    auto inside = [&](const EvenOddRegion &region, double side) {
+        return contains(region, mid.x + side * offset.x, mid.y + side * offset.y);
     };
-    const bool otherLeft = inside(other, mid, offset, 1);
-    if (otherLeft != inside(other, mid, offset, -1)) {
-        const bool ownLeft = inside(own, mid, offset, 1);
-        if (ownLeft != inside(own, mid, offset, -1))
+    const bool otherLeft = inside(other, 1);
+    if (otherLeft != inside(other, -1)) {
+        const bool ownLeft = inside(own, 1);
+        if (ownLeft != inside(own, -1))
             return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
     }
-    return inside(other, mid, offset, 0) ? PlaceInside : PlaceOutside;
+    return inside(other, 0) ? PlaceInside : PlaceOutside;
 }
 
 bool survives(PiecePlace place, const PieceRule &rule)
@@ -266,13 +384,14 @@ bool survives(PiecePlace place, const PieceRule &rule)
 // Keeps the pieces of `set` that the rule keeps, placed against the area of
 // their own operand and of the other. Splitting moves no outline, so a split
 // set still encloses what its input did.
-void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const PieceRule &rule)
+void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const PieceRule &rule,
+                  const Closeness &closeness)
 {
     for (SContour &c : set.contours) {
         SContour kept;
         kept.reserve(c.count);
         for (const SSegment &s : c) {
-            if (survives(placeOf(s, own, other), rule))
+            if (survives(placeOf(s, own, other, closeness), rule))
                 kept.append(s);
         }
         c = std::move(kept);
@@ -304,6 +423,20 @@ void snapToHalfUnits(NodeList &nodes)
     }
 }
 
+// Splits two contours at every crossing and every end point of one on the
+// other, the cut points merged through `points`.
+void splitAtMeetings(SContour &a, SContour &b, const Closeness &closeness, CutPoints &points)
+{
+    std::vector<Cut> cutsA, cutsB;
+    // End points first: a crossing found right at an end point takes the
+    // end point itself.
+    addEndPointsOn(a, b, closeness, points, cutsB);
+    addEndPointsOn(b, a, closeness, points, cutsA);
+    addCrossings(a, b, points, cutsA, cutsB);
+    a = splitAtCuts(a, cutsA, closeness.pointSquared);
+    b = splitAtCuts(b, cutsB, closeness.pointSquared);
+}
+
 } // namespace
 
 NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
@@ -318,30 +451,32 @@ CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)
 {
     if (op < BooleanUnion || op > BooleanIntersect)
         return CurveSet();
+    const SArray<SContour> boundaryA = boundaryOf(a), boundaryB = boundaryOf(b);
+    const Closeness closeness = closenessOf(boundaryA, boundaryB);
     CurveSet splitA = a, splitB = b;
+    CutPoints points(closeness);
     for (SContour &ca : splitA.contours) {
         for (SContour &cb : splitB.contours)
-            splitContoursAtIntersections(ca, cb);
+            splitAtMeetings(ca, cb, closeness, points);
     }
-    const EvenOddRegion regionA = regionOf(a), regionB = regionOf(b);
-    removePieces(splitA, regionA, regionB, kRules[op].first);
-    removePieces(splitB, regionB, regionA, kRules[op].second);
-    return chainSegments(allSegments(splitA, splitB));
+    const EvenOddRegion regionA = evenOddRegion(boundaryA), regionB = evenOddRegion(boundaryB);
+    removePieces(splitA, regionA, regionB, kRules[op].first, closeness);
+    removePieces(splitB, regionB, regionA, kRules[op].second, closeness);
+    return chainSegments(allSegments(splitA, splitB), closeness.pointSquared);
 }
 
 void splitContoursAtIntersections(SContour &a, SContour &b)
 {
-    SPointSet crossings = crossingPoints(a, b);
-    addEndPointsOn(crossings, a, b);
-    addEndPointsOn(crossings, b, a);
-    std::vector<SBox> boxesA = controlBoxes(a), boxesB = controlBoxes(b);
-    for (const SPoint &p : crossings.points) {
-        splitAtPointOn(a, boxesA, p);
-        splitAtPointOn(b, boxesB, p);
-    }
+    SArray<SContour> one, other;
+    one.append(a);
+    other.append(b);
+    const Closeness closeness = closenessOf(one, other);
+    CutPoints points(closeness);
+    splitAtMeetings(a, b, closeness, points);
 }
 
 void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceRule &rule)
 {
-    removePieces(set, regionOf(set), regionOf(other), rule);
+    const SArray<SContour> own = boundaryOf(set), others = boundaryOf(other);
+    removePieces(set, evenOddRegion(own), evenOddRegion(others), rule, closenessOf(own, others));
 }

@@ -29,8 +29,10 @@ CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op);
 
 // Splits both contours at every point where a segment of one meets a segment
 // of the other, so that the two halves meet exactly at that point. A point
-// within POINT_TOLERANCE of a contour's existing end point leaves that
-// contour as it is there.
+// within the point tolerance of a contour's existing end point leaves that
+// contour as it is there. The tolerance is POINT_TOLERANCE for outlines of
+// page size and shrinks with smaller ones, so that their crossings stay
+// apart.
 void splitContoursAtIntersections(SContour &a, SContour &b);
 
 // Which pieces of one operand survive, by where a piece lies against the

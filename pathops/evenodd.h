@@ -6,20 +6,23 @@
 #include <vector>
 
 // The area that contours enclose under the even-odd rule, prepared for many
-// containment tests: curves are cut into chords that stay within
-// kFlatness of them, every contour is closed by a straight edge back to its
-// start (as a painter path fills it), and the edges are filed by the
-// horizontal bands they cross, so a test reads only the edges of its band.
+// containment tests: curves are cut where they turn up or down, so that each
+// edge rises or falls all along, every contour is closed by a straight edge
+// back to its start (as a painter path fills it), and the edges are filed
+// by the horizontal bands they cross, so a test reads only the edges of its
+// band. Curved edges are followed exactly, whatever the outline's size: a
+// test point just beside a curve is on the right side of it.
 struct EvenOddRegion {
+    // A straight edge from (x[0], y[0]) to (x[3], y[3]), or a cubic piece
+    // whose height only rises or only falls, with controls 1 and 2 between.
     struct Edge {
-        double x0, y0, x1, y1;
+        double x[4], y[4];
+        bool curved = false;
+        double minX = 0, maxX = 0; // of the control points
     };
     std::vector<Edge> edges;
     YBands bands;
 };
-
-// Largest distance between a curve and its chords, in document units.
-constexpr double kFlatness = 1e-4;
 
 EvenOddRegion evenOddRegion(const SArray<SContour> &contours);
 

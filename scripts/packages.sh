@@ -10,9 +10,11 @@ BUILD_PACKAGES=(
 
 # Running the tests: a virtual display (with software OpenGL) for widget
 # tests, the fonts text layout is measured with, locale sources for the
-# locale test, and another SVG renderer to check exports against. The
-# sanitizer runtimes come with g++.
-TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin
+# locale test, another SVG renderer to check exports against, Boost.Geometry
+# to check the boolean operations against, and the desktop's validators for
+# the installed launcher entry and metainfo. The sanitizer runtimes come
+# with g++.
+TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin libboost-dev
     desktop-file-utils appstream)
 
 # Fuzzing with libFuzzer.

@@ -56,6 +56,20 @@ float area(const SShape *shape)
     return std::fabs(sum);
 }
 
+// The area Qt's own path clipper finds, from its fill polygons.
+float qtArea(const QPainterPath &path)
+{
+    double sum = 0;
+    for (const QPolygonF &polygon : path.toFillPolygons()) {
+        double twice = 0;
+        for (int i = 0; i < polygon.size(); ++i)
+            twice += polygon[i].x() * polygon[(i + 1) % polygon.size()].y()
+                - polygon[(i + 1) % polygon.size()].x() * polygon[i].y();
+        sum += std::fabs(twice) / 2;
+    }
+    return float(sum);
+}
+
 bool near(const QRectF &a, const QRectF &b)
 {
     return std::fabs(a.x() - b.x()) < 0.01 && std::fabs(a.y() - b.y()) < 0.01 && std::fabs(a.width() - b.width()) < 0.01
@@ -78,6 +92,7 @@ private Q_SLOTS:
     void intersectOnThreeShapesChangesEachLaterShape();
     void divideMakesThreeShapes_data();
     void divideMakesThreeShapes();
+    void divideAndIntersectCutCurvesAtPageCoordinates();
 };
 
 void TestBooleanCommands::oneUndoStepEach_data()
@@ -243,6 +258,41 @@ void TestBooleanCommands::divideMakesThreeShapes()
         QCOMPARE(area(piece), areas[i]);
         QCOMPARE(piece->style.strokeWidth, 7.0f);
     }
+}
+
+void TestBooleanCommands::divideAndIntersectCutCurvesAtPageCoordinates()
+{
+    // A circle about (400, 400) of radius 250 and the rectangle (450, 250)-
+    // (900, 700), which cuts it in two places.
+    auto setUp = [](EditingFixture &d) {
+        SShape *circle = d.layer()->addEllipse(QRectF(150, 150, 500, 500));
+        SShape *box = d.layer()->addRect(QRectF(450, 250, 450, 450));
+        d.c.setTool(ToolSelect);
+        d.click({300, 400});
+        d.click({850, 650}, Qt::ShiftModifier);
+        return std::pair(circle->outline(), box->outline());
+    };
+    auto verifyArea = [](const SShape *shape, const QPainterPath &expected) {
+        const float wanted = qtArea(expected);
+        QVERIFY2(std::fabs(area(shape) - wanted) <= 0.005f * wanted,
+                 qPrintable(QStringLiteral("%1 instead of %2").arg(area(shape)).arg(wanted)));
+    };
+
+    EditingFixture divided;
+    const auto [circle, box] = setUp(divided);
+    QCOMPARE(divided.c.selection().count, 2);
+    divided.c.execute(CmdDivide);
+    QCOMPARE(divided.layer()->shapes.count, 3);
+    verifyArea(divided.layer()->shapes[0], circle.subtracted(box));
+    verifyArea(divided.layer()->shapes[1], box.subtracted(circle));
+    verifyArea(divided.layer()->shapes[2], circle.intersected(box));
+
+    EditingFixture intersected;
+    setUp(intersected);
+    QCOMPARE(intersected.c.selection().count, 2);
+    intersected.c.execute(CmdIntersect);
+    QCOMPARE(intersected.layer()->shapes.count, 2);
+    verifyArea(intersected.layer()->shapes[1], circle.intersected(box));
 }
 
 QTEST_MAIN(TestBooleanCommands)

@@ -156,6 +156,10 @@ void TestCli::pathOperations_data()
                               << 75.0 << QByteArray();
     QTest::newRow("intersect into a file") << QStringList{"pathop", "intersect", "a.txt", "b.txt", "-o", "out.txt"}
                                            << 0 << QRectF(5, 5, 5, 5) << 25.0 << QByteArray();
+    // The same squares at page coordinates, 50 times as large.
+    QTest::newRow("union at page coordinates, timed")
+        << QStringList{"pathop", "union", "pa.txt", "pb.txt", "--timing"} << 0 << QRectF(100, 100, 750, 600)
+        << 350000.0 << QByteArray("op_s=");
     QTest::newRow("outline, butt") << QStringList{"pathop", "outline", "line.txt", "--width", "2"} << 0
                                    << QRectF(0, -1, 10, 2) << 20.0 << QByteArray();
     QTest::newRow("outline, square caps")
@@ -186,6 +190,8 @@ void TestCli::pathOperations()
     QFETCH(QByteArray, errPart);
     const QList<std::pair<const char *, QByteArray>> inputs{{"a.txt", "M0,0 L10,0 L10,10 L0,10 Z"},
                                                            {"b.txt", "M5,5 L15,5 L15,15 L5,15 Z"},
+                                                           {"pa.txt", "M100,100 L600,100 L600,500 L100,500 Z"},
+                                                           {"pb.txt", "M350,300 L850,300 L850,700 L350,700 Z"},
                                                            {"line.txt", "M0,0 L10,0"},
                                                            {"arc.txt", "M0 0 L5 5 A 1 1 0 0 1 3 3"}};
     for (const auto &[name, text] : inputs) {
