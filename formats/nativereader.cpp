@@ -334,6 +334,12 @@ void readStyle(const QString &text, SStyle &style)
             style.strokeWidth = float(realValue(value));
         } else if (key == QLatin1String("stroke-linejoin")) {
             style.joinStyle = value == QLatin1String("bevel") ? 0x40 : value == QLatin1String("round") ? 0x80 : 0;
+        } else if (key == QLatin1String("stroke-miterlimit")) {
+            // Kept for the file (painting mitres up to 2 whatever it says),
+            // so that a save writes back what was read.
+            const double limit = realValue(value);
+            if (std::isfinite(limit) && limit >= 1)
+                style.miterLimit = float(limit);
         } else if (key == QLatin1String("stroke-linecap")) {
             style.capStyle = value == QLatin1String("square") ? 0x10 : value == QLatin1String("round") ? 0x20 : 0;
         } else if (key == QLatin1String("fill")) {

@@ -40,8 +40,8 @@ void TestCli::run_data()
     QTest::newRow("normalize")
         << QStringList{"pathdata", "normalize", "input.txt"} << QByteArray("m10 20 h100 v50 h-100 z") << 0
         << QByteArray("M10,20 L110,20 L110,70 L10,70 L10,20 Z\n") << QByteArray();
-    QTest::newRow("normalize stops at an arc")
-        << QStringList{"pathdata", "normalize", "input.txt"} << QByteArray("M0 0 L5 5 A 1 1 0 0 1 3 3") << 2
+    QTest::newRow("normalize stops at an unknown letter")
+        << QStringList{"pathdata", "normalize", "input.txt"} << QByteArray("M0 0 L5 5 X 1 1") << 2
         << QByteArray("M0,0 L5,5 \n") << QByteArray("unsupported");
     QTest::newRow("missing file") << QStringList{"pathdata", "normalize", "no-such-file.txt"} << QByteArray() << 2
                                   << QByteArray() << QByteArray("cannot read no-such-file.txt");
@@ -62,7 +62,7 @@ void TestCli::run_data()
         << QByteArray("cannot write");
     QTest::newRow("export a picture beyond the pixel bound")
         << QStringList{"export", "input.txt", "-o", "out.png"}
-        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\" viewBox=\"0 0 500000 500000\"/>")
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500000\" height=\"500000\"/>")
         << 2 << QByteArray() << QByteArray("an export may have at most 268435456 pixels");
     QTest::newRow("info") << QStringList{"info", "input.txt"} << plain << 0 << QByteArray() << QByteArray();
     QTest::newRow("info of a missing file") << QStringList{"info", "missing.svg"} << plain << 2 << QByteArray()
@@ -175,7 +175,7 @@ void TestCli::pathOperations_data()
                                         << QByteArray("two paths");
     QTest::newRow("missing file") << QStringList{"pathop", "union", "a.txt", "none.txt"} << 2 << QRectF() << 0.0
                                   << QByteArray("cannot read none.txt");
-    QTest::newRow("path data with an arc") << QStringList{"pathop", "union", "a.txt", "arc.txt"} << 2 << QRectF()
+    QTest::newRow("path data with an unknown letter") << QStringList{"pathop", "union", "a.txt", "bad.txt"} << 2 << QRectF()
                                            << 0.0 << QByteArray("unsupported");
     QTest::newRow("unwritable output") << QStringList{"pathop", "union", "a.txt", "b.txt", "-o", "no/dir/out.txt"}
                                        << 3 << QRectF() << 0.0 << QByteArray("cannot write");
@@ -193,7 +193,7 @@ void TestCli::pathOperations()
                                                            {"pa.txt", "M100,100 L600,100 L600,500 L100,500 Z"},
                                                            {"pb.txt", "M350,300 L850,300 L850,700 L350,700 Z"},
                                                            {"line.txt", "M0,0 L10,0"},
-                                                           {"arc.txt", "M0 0 L5 5 A 1 1 0 0 1 3 3"}};
+                                                           {"bad.txt", "M0 0 L5 5 X 1 1"}};
     for (const auto &[name, text] : inputs) {
         QFile file(dir.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
