@@ -6,6 +6,7 @@
 #include "geometry/pathdata.h"
 #include "pathops/boolean.h"
 #include "pathops/evenodd.h"
+#include "support/booleanexpectation.h"
 #include "support/geometrycompare.h"
 
 #include <QImage>
@@ -86,16 +87,6 @@ QImage raster(const QPainterPath &path)
     evenOdd.setFillRule(Qt::OddEvenFill);
     painter.fillPath(evenOdd, Qt::white);
     return image;
-}
-
-bool expectedAt(BooleanOp op, bool inA, bool inB)
-{
-    switch (op) {
-    case BooleanUnion: return inA || inB;
-    case BooleanSubtract: return inA && !inB;
-    case BooleanIntersect: return inA && inB;
-    }
-    return false;
 }
 
 // Pixels where the result's raster differs from the operation applied to

@@ -12,6 +12,7 @@
 // as a share of the union's pixels.
 #include "geometry/pathconvert.h"
 #include "pathops/boolean.h"
+#include "support/booleanexpectation.h"
 #include "support/randomoutlines.h"
 
 #include <QImage>
@@ -130,16 +131,6 @@ QImage raster(const QPainterPath &path)
     evenOdd.setFillRule(Qt::OddEvenFill);
     painter.fillPath(evenOdd, Qt::white);
     return image;
-}
-
-bool expectedAt(BooleanOp op, bool inA, bool inB)
-{
-    switch (op) {
-    case BooleanUnion: return inA || inB;
-    case BooleanSubtract: return inA && !inB;
-    case BooleanIntersect: return inA && inB;
-    }
-    return false;
 }
 
 bool allClosed(const CurveSet &set)
