@@ -110,7 +110,7 @@ CurveSet toCurveSet(const NodeList &nodes)
     return set;
 }
 
-QPainterPath toPainterPath(const CurveSet &set)
+QPainterPath toPainterPath(const CurveSet &set, StraightTest straight)
 {
     QPainterPath path;
     for (const SContour &c : set.contours) {
@@ -118,7 +118,7 @@ QPainterPath toPainterPath(const CurveSet &set)
             continue;
         path.moveTo(toQt(c.first().p[0]));
         for (const SSegment &s : c) {
-            if (isStraight(s))
+            if (straight == StraightTest::Exact ? isExactlyStraight(s) : isStraight(s))
                 path.lineTo(toQt(s.p[3]));
             else
                 path.cubicTo(toQt(s.p[1]), toQt(s.p[2]), toQt(s.p[3]));

@@ -27,6 +27,11 @@ CurveSet toCurveSet(const QPainterPath &path);
 // The same contours read straight from a node list, keeping its nodes.
 CurveSet toCurveSet(const NodeList &nodes);
 
+// Which segments become lines: those within the point tolerance of straight
+// (isStraight), or only those exactly straight (isExactlyStraight), for
+// geometry whose size the point tolerance does not fit.
+enum class StraightTest { WithinTolerance, Exact };
+
 // Every contour from its first start: straight segments as lines, others as
 // cubics, no closing element (a closed contour ends on its start).
-QPainterPath toPainterPath(const CurveSet &set);
+QPainterPath toPainterPath(const CurveSet &set, StraightTest straight = StraightTest::WithinTolerance);

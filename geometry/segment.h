@@ -21,6 +21,15 @@ inline bool isStraight(const SSegment &s)
     return isNear(position(s.p[1]), position(s.p[0])) && isNear(position(s.p[2]), position(s.p[3]));
 }
 
+// Both control points exactly on their end points: what straightSegment
+// makes and what splitting a straight segment keeps. Unlike isStraight it
+// holds at any size: a piece of a curve a hundredth of a unit long stays a
+// curve.
+inline bool isExactlyStraight(const SSegment &s)
+{
+    return s.p[1].x == s.p[0].x && s.p[1].y == s.p[0].y && s.p[2].x == s.p[3].x && s.p[2].y == s.p[3].y;
+}
+
 // The point at t in [0, 1] (Bernstein form).
 SPoint evaluate(const SSegment &s, float t);
 

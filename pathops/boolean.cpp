@@ -105,6 +105,25 @@ Closeness closenessOf(const SArray<SContour> &a, const SArray<SContour> &b)
     return {float(point * point), point * kSideShare};
 }
 
+// Segments whose control points lie within the point tolerance of their end
+// points made exactly straight, so that from here on "straight" needs no
+// tolerance: the fixed one of isStraight would flatten whole curves of a
+// drawing a hundredth of a unit in size.
+CurveSet straightened(const CurveSet &set, const Closeness &closeness)
+{
+    CurveSet result = set;
+    for (SContour &c : result.contours) {
+        for (SSegment &s : c) {
+            if (isNear(position(s.p[1]), position(s.p[0]), closeness.pointSquared)
+                && isNear(position(s.p[2]), position(s.p[3]), closeness.pointSquared)) {
+                s.p[1] = s.p[0];
+                s.p[2] = s.p[3];
+            }
+        }
+    }
+    return result;
+}
+
 // --- Splitting ------------------------------------------------------------
 
 // A contour with its segments' control boxes filed by height, for finding
@@ -173,6 +192,20 @@ private:
     std::vector<SPoint> points;
 };
 
+// The crossings of segment i of a with segment j of b, as cuts of both;
+// `crossings` is room for the search.
+void addCrossings(const SContour &a, int i, const SContour &b, int j, CutPoints &points, std::vector<Cut> &cutsA,
+                  std::vector<Cut> &cutsB, std::vector<SegmentCrossing> &crossings)
+{
+    crossings.clear();
+    segmentCrossings(a[i], b[j], crossings);
+    for (const SegmentCrossing &c : crossings) {
+        const SPoint p = points.merged({float(c.x), float(c.y), 0, 0});
+        cutsA.push_back({i, c.ta, p});
+        cutsB.push_back({j, c.tb, p});
+    }
+}
+
 // Every crossing of a segment of a with one of b, as cuts of both. Pairs
 // whose control boxes are apart cannot meet and skip the search.
 void addCrossings(const SContour &a, const SContour &b, CutPoints &points, std::vector<Cut> &cutsA,
@@ -189,13 +222,7 @@ void addCrossings(const SContour &a, const SContour &b, CutPoints &points, std::
         for (int j : candidates) {
             if (!overlaps(boxA, indexB.boxes[size_t(j)]))
                 continue;
-            crossings.clear();
-            segmentCrossings(a[i], b[j], crossings);
-            for (const SegmentCrossing &c : crossings) {
-                const SPoint p = points.merged({float(c.x), float(c.y), 0, 0});
-                cutsA.push_back({i, c.ta, p});
-                cutsB.push_back({j, c.tb, p});
-            }
+            addCrossings(a, i, b, j, points, cutsA, cutsB, crossings);
         }
     }
 }
@@ -214,7 +241,7 @@ NearestPoint nearestOn(const SSegment &s, const SPoint &p)
     const double x0 = s.p[0].x, y0 = s.p[0].y, x1 = s.p[1].x, y1 = s.p[1].y;
     const double x2 = s.p[2].x, y2 = s.p[2].y, x3 = s.p[3].x, y3 = s.p[3].y;
     const double px = p.x, py = p.y;
-    if (isStraight(s)) {
+    if (isExactlyStraight(s)) {
         const double cx = x3 - x0, cy = y3 - y0, chordSquared = cx * cx + cy * cy;
         const double t = chordSquared > 0 ? std::clamp(((px - x0) * cx + (py - y0) * cy) / chordSquared, 0.0, 1.0) : 0.0;
         const double dx = x0 + cx * t - px, dy = y0 + cy * t - py;
@@ -290,7 +317,7 @@ SContour splitAtCuts(const SContour &c, std::vector<Cut> &cuts, float tolerance)
     auto cut = cuts.begin();
     for (int i = 0; i < c.count; ++i) {
         SSegment rest = c[i];
-        const bool straight = isStraight(rest);
+        const bool straight = isExactlyStraight(rest);
         double done = 0;
         for (; cut != cuts.end() && cut->segment == i; ++cut) {
             const SPoint p = cut->point;
@@ -298,7 +325,7 @@ SContour splitAtCuts(const SContour &c, std::vector<Cut> &cuts, float tolerance)
                 continue;
             const double t = std::clamp((cut->t - done) / (1 - done), 0.0, 1.0);
             done = cut->t;
-            auto [first, second] = splitSegment(rest, float(t), true);
+            auto [first, second] = splitSegment(rest, float(t), straight);
             setPosition(first.p[3], p);
             setPosition(second.p[0], p);
             if (straight) {
@@ -346,12 +373,61 @@ void probesOf(const SSegment &s, double side, Probe &mid, Probe &offset)
     offset = length > 0 ? Probe{-ty / length * side, tx / length * side} : Probe{0, 0};
 }
 
-// A piece's place is decided by its midpoint, except when the other outline
-// runs along it: then the midpoint lies on that outline and its containment
-// is arbitrary, so points just beside the piece tell which of the two
-// interiors lie on which side.
+// Every piece of a split operand, in one list.
+SContour allPieces(const CurveSet &set)
+{
+    SContour pieces;
+    for (const SContour &c : set.contours) {
+        for (const SSegment &s : c)
+            pieces.append(s);
+    }
+    return pieces;
+}
+
+// Whether p lies on the segment, within the point tolerance.
+bool liesOn(const SPoint &p, const SSegment &s, const Closeness &closeness)
+{
+    return nearestOn(s, p).distanceSquared < closeness.pointSquared;
+}
+
+// Whether the ends and the midpoint of `inner` all lie on `outer`.
+bool liesAlong(const SSegment &inner, const SSegment &outer, const Closeness &closeness)
+{
+    return liesOn(position(inner.p[0]), outer, closeness) && liesOn(position(inner.p[3]), outer, closeness)
+        && liesOn(evaluate(inner, 0.5f), outer, closeness);
+}
+
+// Whether a piece of the other operand's split outline and `piece` run
+// along each other: one lies along the other over its whole length. Pieces
+// that run along each other are split at the same cut points, unless the
+// stretch is also crossed by a third outline, which splits only one of
+// them.
+bool runsAlong(const SSegment &piece, const IndexedContour &otherPieces, const Closeness &closeness)
+{
+    const double reach = std::sqrt(double(closeness.pointSquared));
+    SBox box = controlBox(piece);
+    box.min = box.min - SPoint{float(reach), float(reach), 0, 0};
+    box.max = box.max + SPoint{float(reach), float(reach), 0, 0};
+    bool along = false;
+    forEachItemMeeting(otherPieces.bands, box.min.y, box.max.y, [&](int i) {
+        const SSegment &other = otherPieces.contour[i];
+        along = along
+            || (overlaps(box, otherPieces.boxes[size_t(i)])
+                && (liesAlong(piece, other, closeness) || liesAlong(other, piece, closeness)));
+    });
+    return along;
+}
+
+// A piece's place is decided by its midpoint, except when it runs along
+// the other outline: then the midpoint lies on that outline and its
+// containment is arbitrary, so points just beside the piece tell which of
+// the two interiors lie on which side. A piece runs along the other outline
+// when the other changes sides across it and, where the other operand's
+// split pieces are known, one of them runs along it; without that check, a
+// piece crossing a sliver of the other narrower than the probes would count
+// as running along it.
 PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOddRegion &other,
-                   const Closeness &closeness)
+                   const IndexedContour *otherPieces, const Closeness &closeness)
 {
     if (isZeroLength(piece, closeness.pointSquared))
         return PlaceNowhere;
@@ -361,7 +437,8 @@ PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOd
         return contains(region, mid.x + side * offset.x, mid.y + side * offset.y);
     };
     const bool otherLeft = inside(other, 1);
-    if (otherLeft != inside(other, -1)) {
+    if (otherLeft != inside(other, -1)
+        && (!otherPieces || runsAlong(piece, *otherPieces, closeness))) {
         const bool ownLeft = inside(own, 1);
         if (ownLeft != inside(own, -1))
             return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
@@ -382,16 +459,17 @@ bool survives(PiecePlace place, const PieceRule &rule)
 }
 
 // Keeps the pieces of `set` that the rule keeps, placed against the area of
-// their own operand and of the other. Splitting moves no outline, so a split
-// set still encloses what its input did.
-void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const PieceRule &rule,
-                  const Closeness &closeness)
+// their own operand and of the other (and the other's split pieces, where
+// known). Splitting moves no outline, so a split set still encloses what its
+// input did.
+void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const IndexedContour *otherPieces,
+                  const PieceRule &rule, const Closeness &closeness)
 {
     for (SContour &c : set.contours) {
         SContour kept;
         kept.reserve(c.count);
         for (const SSegment &s : c) {
-            if (survives(placeOf(s, own, other, closeness), rule))
+            if (survives(placeOf(s, own, other, otherPieces, closeness), rule))
                 kept.append(s);
         }
         c = std::move(kept);
@@ -437,12 +515,58 @@ void splitAtMeetings(SContour &a, SContour &b, const Closeness &closeness, CutPo
     b = splitAtCuts(b, cutsB, closeness.pointSquared);
 }
 
+// Every crossing of two segments of one contour other than at the end
+// point they share, as cuts of that contour. Two straight neighbours meet
+// only there.
+void addOwnCrossings(const SContour &c, CutPoints &points, std::vector<Cut> &cuts)
+{
+    const IndexedContour index = indexed(c);
+    std::vector<SegmentCrossing> crossings;
+    for (int i = 0; i < c.count; ++i) {
+        forEachItemMeeting(index.bands, index.boxes[size_t(i)].min.y, index.boxes[size_t(i)].max.y, [&](int j) {
+            if (j <= i || !overlaps(index.boxes[size_t(i)], index.boxes[size_t(j)]))
+                return;
+            const bool neighbours = j == i + 1 || (i == 0 && j == c.count - 1);
+            if (neighbours && isExactlyStraight(c[i]) && isExactlyStraight(c[j]))
+                return;
+            addCrossings(c, i, c, j, points, cuts, cuts, crossings);
+        });
+    }
+}
+
+// Splits the contours of one operand where they cross themselves or each
+// other. There the operand's interior changes sides along both outlines; a
+// piece that runs along the other operand must not span such a point, or
+// its side probes read its own interior for only one part of it.
+void splitAtOwnMeetings(CurveSet &set, const Closeness &closeness, CutPoints &points)
+{
+    std::vector<SBox> boxes;
+    for (SContour &c : set.contours) {
+        std::vector<Cut> cuts;
+        addOwnCrossings(c, points, cuts);
+        c = splitAtCuts(c, cuts, closeness.pointSquared);
+        SBox box;
+        for (const SSegment &s : c) {
+            const SBox piece = controlBox(s);
+            extend(box, piece.min);
+            extend(box, piece.max);
+        }
+        boxes.push_back(box);
+    }
+    for (int i = 0; i < set.contours.count; ++i) {
+        for (int j = i + 1; j < set.contours.count; ++j) {
+            if (overlaps(boxes[size_t(i)], boxes[size_t(j)]))
+                splitAtMeetings(set.contours[i], set.contours[j], closeness, points);
+        }
+    }
+}
+
 } // namespace
 
 NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
 {
     const CurveSet result = booleanCurveSets(closedCurveSet(first), closedCurveSet(second), op);
-    NodeList nodes = fromPainterPath(toPainterPath(result));
+    NodeList nodes = fromPainterPath(toPainterPath(result, StraightTest::Exact));
     snapToHalfUnits(nodes);
     return nodes;
 }
@@ -451,17 +575,22 @@ CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)
 {
     if (op < BooleanUnion || op > BooleanIntersect)
         return CurveSet();
-    const SArray<SContour> boundaryA = boundaryOf(a), boundaryB = boundaryOf(b);
-    const Closeness closeness = closenessOf(boundaryA, boundaryB);
-    CurveSet splitA = a, splitB = b;
+    const Closeness closeness = closenessOf(boundaryOf(a), boundaryOf(b));
+    CurveSet splitA = straightened(a, closeness), splitB = straightened(b, closeness);
+    const SArray<SContour> boundaryA = boundaryOf(splitA), boundaryB = boundaryOf(splitB);
     CutPoints points(closeness);
     for (SContour &ca : splitA.contours) {
         for (SContour &cb : splitB.contours)
             splitAtMeetings(ca, cb, closeness, points);
     }
+    splitAtOwnMeetings(splitA, closeness, points);
+    splitAtOwnMeetings(splitB, closeness, points);
     const EvenOddRegion regionA = evenOddRegion(boundaryA), regionB = evenOddRegion(boundaryB);
-    removePieces(splitA, regionA, regionB, kRules[op].first, closeness);
-    removePieces(splitB, regionB, regionA, kRules[op].second, closeness);
+    // Both operands' pieces are placed before either loses any.
+    const SContour piecesA = allPieces(splitA), piecesB = allPieces(splitB);
+    const IndexedContour indexA = indexed(piecesA), indexB = indexed(piecesB);
+    removePieces(splitA, regionA, regionB, &indexB, kRules[op].first, closeness);
+    removePieces(splitB, regionB, regionA, &indexA, kRules[op].second, closeness);
     return chainSegments(allSegments(splitA, splitB), closeness.pointSquared);
 }
 
@@ -478,5 +607,5 @@ void splitContoursAtIntersections(SContour &a, SContour &b)
 void removePiecesByInsideTest(CurveSet &set, const CurveSet &other, const PieceRule &rule)
 {
     const SArray<SContour> own = boundaryOf(set), others = boundaryOf(other);
-    removePieces(set, evenOddRegion(own), evenOddRegion(others), rule, closenessOf(own, others));
+    removePieces(set, evenOddRegion(own), evenOddRegion(others), nullptr, rule, closenessOf(own, others));
 }

@@ -148,24 +148,34 @@ struct Verdict {
 
 Verdict judge(const CurveSet &setA, const CurveSet &setB, BooleanOp op, const CurveSet &result)
 {
-    // Everything in the raster's pixels, where curves flatten finely.
-    const QPainterPath inA = toPainterPath(setA), inB = toPainterPath(setB);
+    // Everything in the raster's pixels, where curves flatten finely, and
+    // every curve drawn as the curve it is, however small.
+    const QPainterPath inA = toPainterPath(setA, StraightTest::Exact), inB = toPainterPath(setB, StraightTest::Exact);
     const QTransform placement = rasterPlacement(inA.boundingRect().united(inB.boundingRect()));
     const QPainterPath a = placement.map(inA), b = placement.map(inB);
-    const QImage imageA = raster(a), imageB = raster(b), got = raster(placement.map(toPainterPath(result)));
+    const QImage imageA = raster(a), imageB = raster(b), got = raster(placement.map(toPainterPath(result, StraightTest::Exact)));
     const std::optional<QPainterPath> boost = boostResult(a, b, op);
     const QImage expected = boost ? raster(*boost) : QImage();
-    long wrong = 0, both = 0;
+    long wrongByBoost = 0, wrongByPixels = 0, boostOff = 0, both = 0;
     for (int y = 0; y < kRasterSize; ++y) {
         const uchar *rowA = imageA.constScanLine(y), *rowB = imageB.constScanLine(y), *rowGot = got.constScanLine(y);
         const uchar *rowExpected = boost ? expected.constScanLine(y) : nullptr;
         for (int x = 0; x < kRasterSize; ++x) {
-            const bool want = boost ? rowExpected[x] != 0 : expectedAt(op, rowA[x] != 0, rowB[x] != 0);
-            wrong += want != (rowGot[x] != 0);
+            const bool byPixels = expectedAt(op, rowA[x] != 0, rowB[x] != 0), have = rowGot[x] != 0;
+            wrongByPixels += byPixels != have;
+            if (boost) {
+                wrongByBoost += (rowExpected[x] != 0) != have;
+                boostOff += (rowExpected[x] != 0) != byPixels;
+            }
             both += rowA[x] != 0 || rowB[x] != 0;
         }
     }
-    return {both > 0 ? double(wrong) / double(both) : double(wrong), allClosed(result), bool(boost)};
+    auto share = [&](long pixels) { return both > 0 ? double(pixels) / double(both) : double(pixels); };
+    // Boost.Geometry decides, unless its own answer is off from the pixels'
+    // by more than a result may be: on rings with slivers narrower than its
+    // precision it can misjudge whole faces.
+    const bool byBoost = boost && share(boostOff) <= kMaxAreaError;
+    return {share(byBoost ? wrongByBoost : wrongByPixels), allClosed(result), byBoost};
 }
 
 CurveSet curveSetOf(const QPainterPath &path)
@@ -227,20 +237,46 @@ void TestBooleanOracle::randomOperands_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<QString>("knownFault");
-    // Seeds this test found wrong that are not mended yet, named by what
-    // goes wrong.
-    const std::map<quint32, const char *> knownFaults{
-        {93, "cubic outlines a hundredth in size, crossing at shallow angles: a piece misplaced (subtract)"},
-        {109, "a cubic outline and a crossing polygon a hundredth in size: a piece misplaced (intersect)"},
-        {185, "crossing polygons at 3e4 with spikes a float step wide: the cut across a spike's tip is lost "
-              "and two chains stay open (intersect)"},
+    // Seeds this test found wrong, named by what went wrong; those still
+    // open are expected to fail. Seeds past 300 came from longer runs of the
+    // same generator.
+    struct Found {
+        quint32 seed;
+        const char *fault;
+        bool open;
     };
-    for (quint32 seed = 1; seed <= 300; ++seed) {
-        const auto fault = knownFaults.find(seed);
-        if (fault == knownFaults.end())
+    const Found found[] = {
+        {93, "cubic outlines a hundredth in size: pieces of curves drawn straight by the fixed point tolerance (subtract)", false},
+        {109, "a cubic outline and a crossing polygon a hundredth in size: pieces of curves drawn straight (intersect)", false},
+        {185, "crossing polygons at 3e4: a cut across a spike narrower than the side probes taken as running along it (intersect)", false},
+        {710, "two-contour operands whose contours cross each other where the other operand runs along them: chains stayed open (union)", false},
+        {833, "an operand whose two contours cross each other on an edge the other shares (union)", false},
+        {1216, "an operand crossing itself where the other runs along it: a piece spanned its own crossing (union)", false},
+        {1577, "an operand crossing itself where the other runs along it (intersect)", false},
+        {1761, "an operand crossing itself where the other runs along it (subtract)", false},
+        {2128, "an operand whose two contours cross each other on an edge the other shares, second case (union)", false},
+        {2672, "an operand crossing itself where the other runs along it, second case (intersect)", false},
+        {3207, "grid shapes with a sliver ring: Boost.Geometry misjudges it, the pixels decide (union)", false},
+        {1276, "crossing polygons at 6e3: crossings a little over the point tolerance apart around a corner leave a chain open (union)", true},
+        {3387, "two-contour operands: a chain stays open (union)", true},
+        {4097, "crossing polygons: a chain stays open (union)", true},
+    };
+    std::map<quint32, const Found *> bySeed;
+    for (const Found &f : found)
+        bySeed[f.seed] = &f;
+    auto add = [](quint32 seed, const Found *f) {
+        if (!f)
             QTest::addRow("seed %u", seed) << seed << QString();
         else
-            QTest::addRow("seed %u, %s", seed, fault->second) << seed << QString::fromUtf8(fault->second);
+            QTest::addRow("seed %u, %s", seed, f->fault) << seed << (f->open ? QString::fromUtf8(f->fault) : QString());
+    };
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        const auto f = bySeed.find(seed);
+        add(seed, f == bySeed.end() ? nullptr : f->second);
+    }
+    for (const Found &f : found) {
+        if (f.seed > 300)
+            add(f.seed, &f);
     }
 }
 
@@ -304,7 +340,8 @@ void TestBooleanOracle::movedCopiesGiveMovedResults()
         QCOMPARE(there.contours.count, here.contours.count);
         QVERIFY(allClosed(there));
         // The result moved against the result of the moved operands.
-        const QPainterPath moved = move.map(toPainterPath(here)), direct = toPainterPath(there);
+        const QPainterPath moved = move.map(toPainterPath(here, StraightTest::Exact));
+        const QPainterPath direct = toPainterPath(there, StraightTest::Exact);
         const QTransform placement = rasterPlacement(moved.boundingRect().united(direct.boundingRect()));
         const QImage one = raster(placement.map(moved)), other = raster(placement.map(direct));
         long differ = 0, covered = 0;
