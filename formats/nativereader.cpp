@@ -117,6 +117,9 @@ private:
     void readLayer(const QXmlStreamAttributes &attributes)
     {
         SLayer *layer = doc.addLayer();
+        // Files from before layers kept their names have none: those layers
+        // are named by their place once the empty ones are gone.
+        layer->name = attributes.value(QLatin1String("data-name")).toString().trimmed();
         if (attributes.value(QLatin1String("visibility")) == QLatin1String("hidden"))
             layer->visible = false;
         while (xml.readNextStartElement()) {
@@ -287,8 +290,8 @@ private:
     std::map<int, std::shared_ptr<SGroup>> groups; // group numbers of this file
 };
 
-// Removes the layers that hold no shapes, keeping one, and names the rest
-// by position.
+// Removes the layers that hold no shapes, keeping one, and names the
+// unnamed rest by position.
 void dropEmptyLayers(SDocument &doc)
 {
     SArray<SLayer *> kept;
@@ -301,7 +304,11 @@ void dropEmptyLayers(SDocument &doc)
     doc.layers = kept;
     doc.currentLayer = doc.layers.last();
     doc.selectedLayers.clear();
-    doc.renumberLayers();
+    doc.reindexLayers();
+    for (SLayer *layer : doc.layers) {
+        if (layer->name.isEmpty())
+            layer->name = doc.nextLayerName();
+    }
 }
 
 } // namespace

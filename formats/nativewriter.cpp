@@ -370,6 +370,7 @@ QString documentText(SDocument &doc)
         const SLayer *layer = doc.layers[i];
         w.writeStartElement(QStringLiteral("g"));
         w.writeAttribute(QStringLiteral("id"), QStringLiteral("Layer%1").arg(i));
+        w.writeAttribute(QStringLiteral("data-name"), layer->name);
         if (!layer->visible)
             w.writeAttribute(QStringLiteral("visibility"), QStringLiteral("hidden"));
         for (SShape *shape : layer->shapes) {

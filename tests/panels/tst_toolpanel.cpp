@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void infoPanelEditsTheSelection();
     void layerPanelButtonsAndVisibility();
     void layerRowsSelectedAndReordered();
+    void layerRenamedByDoubleClick();
     void textPanelEditsTextFontAndBold();
     void clipboardImages();
 
@@ -377,7 +379,7 @@ void TestToolPanel::layerPanelButtonsAndVisibility()
     QCOMPARE(doc()->layers.count, 3);
     QCOMPARE(list->count(), 3);
     // The top row is the top layer, and the current one.
-    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), doc()->layers[2]->name);
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toInt(), doc()->layers[2]->id);
     QCOMPARE(list->currentRow(), 0);
     clickLayerButton("pushButtonDup");
     QCOMPARE(doc()->layers.count, 4);
@@ -425,7 +427,39 @@ void TestToolPanel::layerRowsSelectedAndReordered()
     QTRY_COMPARE(doc()->layers[2]->name, a);
     QCOMPARE(doc()->layers[0]->name, b);
     QCOMPARE(doc()->layers[1]->name, top);
-    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), a);
+    QCOMPARE(tool()->layerPanel()->rowWidget(0)->name(), a);
+}
+
+void TestToolPanel::layerRenamedByDoubleClick()
+{
+    clickLayerButton("pushButtonNew");
+    SLayer *bottom = doc()->layers[0];
+    const int steps = doc()->undoStack->undoCount();
+    auto rename = [&](int row, const QString &typed, int finalKey) {
+        UILayerItem *rowWidget = tool()->layerPanel()->rowWidget(row);
+        QTest::mouseDClick(rowWidget, Qt::LeftButton, Qt::NoModifier, rowWidget->rect().center());
+        QLineEdit *editor = tool()->layerPanel()->rowWidget(row)->nameEditor();
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor, typed); // replaces the selected name
+        QTest::keyClick(editor, Qt::Key(finalKey));
+    };
+
+    rename(1, QStringLiteral("Sketch"), Qt::Key_Return);
+    QTRY_COMPARE(bottom->name, QStringLiteral("Sketch"));
+    QCOMPARE(doc()->undoStack->undoCount(), steps + 1);
+    QCOMPARE(tool()->layerPanel()->rowWidget(1)->name(), QStringLiteral("Sketch"));
+    QVERIFY(!tool()->layerPanel()->rowWidget(1)->nameEditor()->isVisible());
+
+    // Escape keeps the old name; a key typed in the field is text, not a tool.
+    rename(1, QStringLiteral("m"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(bottom->name, QStringLiteral("Sketch"));
+    QCOMPARE(c()->tool(), int(ToolSelect));
+    QCOMPARE(doc()->undoStack->undoCount(), steps + 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(bottom->name, QStringLiteral("Layer 1"));
+    QTRY_COMPARE(tool()->layerPanel()->rowWidget(1)->name(), QStringLiteral("Layer 1"));
 }
 
 void TestToolPanel::textPanelEditsTextFontAndBold()
