@@ -327,6 +327,13 @@ void Tool::setInfo(const GeometryInfo &geometry)
 
 void Tool::selectionChanged(const QList<SShape *> &shapes)
 {
+    // The text panel edits the first selected shape's text. Without a text
+    // shape there it has nothing to edit and goes, emptied, so it never
+    // shows the text of another selection or document.
+    if (shapes.isEmpty() || shapes.first()->type != ShapeText) {
+        textFont->hide();
+        textFont->showText(QString());
+    }
     showToolOption(tool, shapes);
 }
 

@@ -8,6 +8,7 @@
 #include "app/panels/layerpanel.h"
 #include "app/panels/textfont.h"
 #include "app/panels/tool.h"
+#include "app/widgets/documenttab.h"
 #include "app/widgets/imagebutton.h"
 #include "app/widgets/imageview.h"
 #include "app/widgets/segmentedcontrol.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void layerRowsSelectedAndReordered();
     void layerRenamedByDoubleClick();
     void textPanelEditsTextFontAndBold();
+    void textPanelOnlyWhileATextIsSelected();
     void clipboardImages();
 
 private:
@@ -486,6 +488,42 @@ void TestToolPanel::textPanelEditsTextFontAndBold()
     panel->fontComboBox->setCurrentIndex(chosen);
     QCOMPARE(text->style.fontFamily, panel->fontComboBox->currentFont().family());
     QVERIFY(styleFont(text->style).bold());
+}
+
+void TestToolPanel::textPanelOnlyWhileATextIsSelected()
+{
+    TextFont *panel = tool()->textPanel();
+    SDocument *first = doc();
+    chooseTool("toolButtonText");
+    drag(at(100, 100), at(300, 140));
+    QTRY_VERIFY(panel->isVisible());
+    panel->textEdit->selectAll();
+    QTest::keyClicks(panel->textEdit, QStringLiteral("Alpha"));
+    const QPoint onText = c()->viewTransform().map(documentBox(doc()->currentLayer->shapes.last()).center()).toPoint();
+
+    // Nothing to edit: a click beside the text, another tool, another tab.
+    QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, at(500, 400));
+    QVERIFY(!panel->isVisible());
+    QTest::mouseDClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, onText);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(panel->textEdit->text(), QStringLiteral("Alpha"));
+    chooseTool("toolButtonRect");
+    QVERIFY(!panel->isVisible());
+
+    chooseTool("toolButtonSelect");
+    QTest::mouseDClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, onText);
+    QTRY_VERIFY(panel->isVisible());
+    c()->newDocument(640, 480);
+    QVERIFY(doc() != first);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(panel->textEdit->text().isEmpty());
+    // Back on the first tab the panel waits for its text to be chosen again.
+    TabButton *tab = window->tabBar()->tabOf(first);
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, QPoint(10, tab->height() / 2));
+    QCOMPARE(doc(), first);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(panel->textEdit->text().isEmpty());
 }
 
 void TestToolPanel::clipboardImages()
