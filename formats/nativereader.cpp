@@ -1,5 +1,6 @@
 #include "formats/nativereader.h"
 
+#include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgimport.h"
 #include "formats/svgsanitizer.h"
@@ -360,9 +361,11 @@ void readStyle(const QString &text, SStyle &style)
     }
 }
 
-ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
+namespace {
+
+// Reads SVG text (not compressed) into the document.
+ReadReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
 {
-    doc.path = path;
     ReadReport prepared;
     QByteArray data = prepareXmlBytes(bytes, prepared);
     if (prepared.status == ReadReport::NotSvg)
@@ -396,6 +399,41 @@ ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QStri
         report.detail = QCoreApplication::translate("ReadReport", "bytes that are not UTF-8 were replaced");
     }
     return report;
+}
+
+// Reads gzip-compressed SVG: refused when it inflates past the bound, and
+// read as far as it goes when it is damaged.
+ReadReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
+{
+    const Inflated inflated = inflateGzip(bytes);
+    ReadReport report;
+    if (inflated.fault == Inflated::TooLarge) {
+        report.status = ReadReport::CannotOpen;
+        report.detail = QCoreApplication::translate("ReadReport", "it inflates to more than %1 MiB")
+                            .arg(kMaxInflatedSize >> 20);
+        return report;
+    }
+    report = readSvgBytes(doc, inflated.data);
+    if (inflated.fault != Inflated::Damaged)
+        return report;
+    // The parser stopped where the text was cut; the cut is the cause.
+    if (report.status == ReadReport::NotSvg) {
+        report.detail = QCoreApplication::translate("ReadReport", "the compressed data is damaged");
+        return report;
+    }
+    if (report.status != ReadReport::Malformed)
+        report.line = inflated.data.count('\n') + 1;
+    report.status = ReadReport::Malformed;
+    report.detail = QCoreApplication::translate("ReadReport", "the compressed data ends early or is damaged");
+    return report;
+}
+
+} // namespace
+
+ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
+{
+    doc.path = path;
+    return isGzip(bytes) ? readCompressedBytes(doc, bytes) : readSvgBytes(doc, bytes);
 }
 
 ReadReport readDocument(SDocument &doc, const QString &path)

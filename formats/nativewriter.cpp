@@ -1,5 +1,6 @@
 #include "formats/nativewriter.h"
 
+#include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgvalues.h"
 #include "geometry/pathconvert.h"
@@ -388,9 +389,11 @@ QString documentText(SDocument &doc)
 
 WriteReport writeDocument(SDocument &doc, const QString &path)
 {
-    const QByteArray bytes = documentText(doc).toUtf8();
+    // A file named .svgz is what other programs expect compressed.
+    const QByteArray text = documentText(doc).toUtf8();
+    const QByteArray bytes = path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive) ? deflateGzip(text) : text;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return {false, file.errorString()};
     if (file.write(bytes) != bytes.size() || !file.commit())
         return {false, file.errorString()};
