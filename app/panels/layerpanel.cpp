@@ -141,9 +141,11 @@ UILayerItem *UILayer::rowWidget(int row) const
     return qobject_cast<UILayerItem *>(listWidget->itemWidget(listWidget->item(row)));
 }
 
-QImage UILayer::thumbnail(const SDocument &document, SLayer *layer)
+QImage UILayer::thumbnail(const SDocument &document, SLayer *layer, qreal ratio)
 {
-    QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    const int pixels = qRound(kThumbnailSize * ratio);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QSizeF page(document.width, document.height);
     if (!layer || page.width() <= 0 || page.height() <= 0)

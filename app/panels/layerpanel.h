@@ -67,8 +67,9 @@ public:
     QList<int> idsBottomUp() const;
     UILayerItem *rowWidget(int row) const;
 
-    // A layer alone, drawn to fit a square thumbnail of the page.
-    static QImage thumbnail(const SDocument &document, SLayer *layer);
+    // A layer alone, drawn to fit a square thumbnail of the page, with
+    // `ratio` pixels to the panel's unit.
+    static QImage thumbnail(const SDocument &document, SLayer *layer, qreal ratio);
 
 Q_SIGNALS:
     // The user dragged rows into a new order.

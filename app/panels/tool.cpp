@@ -30,9 +30,10 @@ constexpr QSize kPreviewSize(40, 15);
 
 // A dash style as the panel shows it: a short horizontal line drawn with
 // that style on a transparent background.
-QImage strokeStylePreview(int style)
+QImage strokeStylePreview(int style, qreal ratio)
 {
-    QImage image(kPreviewSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(kPreviewSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(255, 255, 255, 0));
     SDocument document;
     QPainterPath line;
@@ -127,7 +128,7 @@ void Tool::buildStrokeStyles()
     group->setExclusive(true);
     comboBoxStrokeStyle->setIconSize(kPreviewSize);
     for (int i = 0; i < kStrokeStyleCount; ++i) {
-        const QIcon icon(QPixmap::fromImage(strokeStylePreview(i)));
+        const QIcon icon(QPixmap::fromImage(strokeStylePreview(i, devicePixelRatioF())));
         comboBoxStrokeStyle->addItem(icon, QString());
         auto *action = new QAction(icon, QString(), group);
         action->setCheckable(true);
@@ -284,7 +285,7 @@ void Tool::layersChanged()
             row->visibleBox()->setChecked(layer->visible);
             connect(row->visibleBox(), SIGNAL(stateChanged(int)), this, SLOT(layerVisibleChanged(int)));
             connect(row, SIGNAL(renamed(QString)), this, SLOT(layerRenamed(QString)));
-            row->thumbnail()->setImage(UILayer::thumbnail(*doc, layer));
+            row->thumbnail()->setImage(UILayer::thumbnail(*doc, layer, layers->devicePixelRatioF()));
             list->setItemWidget(item, row);
             if (layer == doc->currentLayer)
                 list->setCurrentItem(item);
@@ -302,7 +303,8 @@ void Tool::refreshLayerThumbnail()
     for (int row = 0; row < list->count(); ++row) {
         if (list->item(row)->data(Qt::UserRole).toInt() == doc->currentLayer->id) {
             if (UILayerItem *widget = layers->rowWidget(row))
-                widget->thumbnail()->setImage(UILayer::thumbnail(*doc, doc->currentLayer));
+                widget->thumbnail()->setImage(
+                    UILayer::thumbnail(*doc, doc->currentLayer, layers->devicePixelRatioF()));
             return;
         }
     }
