@@ -252,7 +252,8 @@ void MainWindow::newDocument() {}
 
 void MainWindow::open()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open SVG File"), startDirectory(), tr("Image Files (*.svg)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open SVG File"), startDirectory(),
+                                                      tr("Image Files (*.svg *.svgz)"));
     if (path.isEmpty())
         return;
     rememberDirectory(path);
@@ -539,7 +540,7 @@ void MainWindow::openDroppedFiles(const QList<QUrl> &dropped)
     for (const QUrl &url : urls) {
         const QString path = url.toLocalFile();
         const QString lower = path.toLower();
-        if (lower.endsWith(QLatin1String(".svg"))) {
+        if (lower.endsWith(QLatin1String(".svg")) || lower.endsWith(QLatin1String(".svgz"))) {
             openFile(path);
         } else if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"))
                    || lower.endsWith(QLatin1String(".png"))) {

@@ -165,13 +165,17 @@ public:
 
     // --- Layers and document settings from the panels (controller_layers.cpp) ---
 
-    // Makes the layer of that name current; new shapes go there.
-    void setCurrentLayer(const QString &name);
-    // The layers the hit tests search; names the document lacks are passed over.
-    void setSelectedLayers(const QStringList &names);
-    void setLayerVisible(const QString &name, bool visible);
+    // Layers are named by their ids (SLayer::id); ids the document lacks
+    // are passed over.
+    // Makes the layer current; new shapes go there.
+    void setCurrentLayer(int layerId);
+    // The layers the hit tests search.
+    void setSelectedLayers(const QList<int> &layerIds);
+    void setLayerVisible(int layerId, bool visible);
+    // A new name, as one undo step; a blank name leaves the old one.
+    void renameLayer(int layerId, const QString &name);
     // Restacks the layers into this order, bottom first, as one undo step.
-    void sortLayers(const QStringList &bottomToTop);
+    void sortLayers(const QList<int> &bottomToTop);
     // The system clipboard changed: Paste may have become possible.
     void clipboardChanged();
     // A new canvas size and grid step, as one undo step.

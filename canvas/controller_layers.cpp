@@ -1,7 +1,7 @@
 // What the layer panel and the setup dialog do to the document: the layer
 // commands, which layer is current or searched, visibility and stacking
-// order, the canvas size and grid. Rows of the layer panel name their
-// layers, so the calls that come from it pass names.
+// order, names, the canvas size and grid. Rows of the layer panel hold
+// their layers' ids, so the calls that come from it pass ids.
 #include "canvas/controller.h"
 
 void CanvasController::layerCommand(int id)
@@ -19,9 +19,9 @@ void CanvasController::layerCommand(int id)
     panels->layersChanged();
 }
 
-void CanvasController::setCurrentLayer(const QString &name)
+void CanvasController::setCurrentLayer(int layerId)
 {
-    SLayer *layer = current ? current->findLayer(name) : nullptr;
+    SLayer *layer = current ? current->findLayer(layerId) : nullptr;
     if (!layer || layer == current->currentLayer)
         return;
     current->currentLayer = layer;
@@ -31,20 +31,20 @@ void CanvasController::setCurrentLayer(const QString &name)
     redraw();
 }
 
-void CanvasController::setSelectedLayers(const QStringList &names)
+void CanvasController::setSelectedLayers(const QList<int> &layerIds)
 {
     if (!current)
         return;
     current->selectedLayers.clear();
-    for (const QString &name : names) {
-        if (SLayer *layer = current->findLayer(name))
+    for (int layerId : layerIds) {
+        if (SLayer *layer = current->findLayer(layerId))
             current->selectedLayers.append(layer);
     }
 }
 
-void CanvasController::setLayerVisible(const QString &name, bool visible)
+void CanvasController::setLayerVisible(int layerId, bool visible)
 {
-    SLayer *layer = current ? current->findLayer(name) : nullptr;
+    SLayer *layer = current ? current->findLayer(layerId) : nullptr;
     if (!layer || layer->visible == visible)
         return;
     current->undoStack->record({layer});
@@ -52,18 +52,29 @@ void CanvasController::setLayerVisible(const QString &name, bool visible)
     redraw();
 }
 
-void CanvasController::sortLayers(const QStringList &bottomToTop)
+void CanvasController::renameLayer(int layerId, const QString &name)
+{
+    SLayer *layer = current ? current->findLayer(layerId) : nullptr;
+    const QString trimmed = name.trimmed();
+    if (!layer || trimmed.isEmpty() || trimmed == layer->name)
+        return;
+    current->undoStack->record({layer});
+    layer->name = trimmed;
+    panels->layersChanged();
+}
+
+void CanvasController::sortLayers(const QList<int> &bottomToTop)
 {
     if (!current)
         return;
-    // Each name takes the first layer of that name not yet placed; layers
-    // the list does not name keep their order above the named ones, so a
-    // stale or partial list never loses a layer.
+    // Each id takes its layer if not yet placed; layers the list does not
+    // name keep their order above the named ones, so a stale or partial
+    // list never loses a layer.
     SArray<SLayer *> remaining = current->layers;
     SArray<SLayer *> order;
-    for (const QString &name : bottomToTop) {
+    for (int layerId : bottomToTop) {
         for (int i = 0; i < remaining.count; ++i) {
-            if (remaining[i]->name == name) {
+            if (remaining[i]->id == layerId) {
                 order.append(remaining[i]);
                 remaining.removeAt(i);
                 break;
@@ -76,8 +87,7 @@ void CanvasController::sortLayers(const QStringList &bottomToTop)
         return;
     record(RecordDocument);
     current->layers = order;
-    for (int i = 0; i < order.count; ++i)
-        order[i]->index = i;
+    current->reindexLayers();
     panels->layersChanged();
     redraw();
 }

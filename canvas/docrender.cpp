@@ -77,9 +77,13 @@ void SDocRender::paintEvent(QPaintEvent *)
 {
     if (openGL || !controller)
         return;
-    if (backing.size() != size()) {
-        backing = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        backing.setDevicePixelRatio(1);
+    // The frame is painted at the screen's pixel density: one backing pixel
+    // per device pixel, so edges and text stay as sharp as an export.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (backing.size() != pixels || backing.devicePixelRatio() != ratio) {
+        backing = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backing.setDevicePixelRatio(ratio);
     }
     {
         QPainter painter(&backing);

@@ -164,11 +164,13 @@ QPainterPath outlineScaled(const QString &name, double factor)
     return QTransform::fromScale(factor, factor).map(localOutline(name));
 }
 
-QImage iconImage(const QString &name, int size)
+QImage iconImage(const QString &name, int size, qreal ratio)
 {
-    if (size <= 0)
+    if (size <= 0 || !(ratio > 0))
         return QImage();
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    const int pixels = qRound(size * ratio);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QPainterPath fitted = outlineFitted(name, 0.8 * size, 0.8 * size);
     if (fitted.isEmpty())

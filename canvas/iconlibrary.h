@@ -27,7 +27,8 @@ QPainterPath outlineScaled(const QString &name, double factor);
 // A transparent size x size image with the outline fitted to 0.8 of the
 // size, drawn centred as a new path shape: filled with a vertical gradient
 // from (160, 160, 160) at the top edge to (80, 80, 80) at the bottom, with
-// the default stroke of a new shape.
-QImage iconImage(const QString &name, int size);
+// the default stroke of a new shape. With a ratio other than 1 the image
+// has ratio pixels to the unit, for a screen of that density.
+QImage iconImage(const QString &name, int size, qreal ratio = 1);
 
 } // namespace IconLibrary

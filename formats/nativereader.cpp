@@ -1,5 +1,6 @@
 #include "formats/nativereader.h"
 
+#include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgimport.h"
 #include "formats/svgsanitizer.h"
@@ -117,6 +118,9 @@ private:
     void readLayer(const QXmlStreamAttributes &attributes)
     {
         SLayer *layer = doc.addLayer();
+        // Files from before layers kept their names have none: those layers
+        // are named by their place once the empty ones are gone.
+        layer->name = attributes.value(QLatin1String("data-name")).toString().trimmed();
         if (attributes.value(QLatin1String("visibility")) == QLatin1String("hidden"))
             layer->visible = false;
         while (xml.readNextStartElement()) {
@@ -287,8 +291,8 @@ private:
     std::map<int, std::shared_ptr<SGroup>> groups; // group numbers of this file
 };
 
-// Removes the layers that hold no shapes, keeping one, and names the rest
-// by position.
+// Removes the layers that hold no shapes, keeping one, and names the
+// unnamed rest by position.
 void dropEmptyLayers(SDocument &doc)
 {
     SArray<SLayer *> kept;
@@ -301,7 +305,11 @@ void dropEmptyLayers(SDocument &doc)
     doc.layers = kept;
     doc.currentLayer = doc.layers.last();
     doc.selectedLayers.clear();
-    doc.renumberLayers();
+    doc.reindexLayers();
+    for (SLayer *layer : doc.layers) {
+        if (layer->name.isEmpty())
+            layer->name = doc.nextLayerName();
+    }
 }
 
 } // namespace
@@ -353,9 +361,11 @@ void readStyle(const QString &text, SStyle &style)
     }
 }
 
-ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
+namespace {
+
+// Reads SVG text (not compressed) into the document.
+ReadReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
 {
-    doc.path = path;
     ReadReport prepared;
     QByteArray data = prepareXmlBytes(bytes, prepared);
     if (prepared.status == ReadReport::NotSvg)
@@ -389,6 +399,41 @@ ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QStri
         report.detail = QCoreApplication::translate("ReadReport", "bytes that are not UTF-8 were replaced");
     }
     return report;
+}
+
+// Reads gzip-compressed SVG: refused when it inflates past the bound, and
+// read as far as it goes when it is damaged.
+ReadReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
+{
+    const Inflated inflated = inflateGzip(bytes);
+    ReadReport report;
+    if (inflated.fault == Inflated::TooLarge) {
+        report.status = ReadReport::CannotOpen;
+        report.detail = QCoreApplication::translate("ReadReport", "it inflates to more than %1 MiB")
+                            .arg(kMaxInflatedSize >> 20);
+        return report;
+    }
+    report = readSvgBytes(doc, inflated.data);
+    if (inflated.fault != Inflated::Damaged)
+        return report;
+    // The parser stopped where the text was cut; the cut is the cause.
+    if (report.status == ReadReport::NotSvg) {
+        report.detail = QCoreApplication::translate("ReadReport", "the compressed data is damaged");
+        return report;
+    }
+    if (report.status != ReadReport::Malformed)
+        report.line = inflated.data.count('\n') + 1;
+    report.status = ReadReport::Malformed;
+    report.detail = QCoreApplication::translate("ReadReport", "the compressed data ends early or is damaged");
+    return report;
+}
+
+} // namespace
+
+ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
+{
+    doc.path = path;
+    return isGzip(bytes) ? readCompressedBytes(doc, bytes) : readSvgBytes(doc, bytes);
 }
 
 ReadReport readDocument(SDocument &doc, const QString &path)

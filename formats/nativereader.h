@@ -9,10 +9,11 @@ class QXmlStreamReader;
 
 // Opens a file into a newly made document: the native format is rebuilt
 // from the editor's own attributes, and any other SVG is imported as plain
-// SVG. Reading is tolerant: missing attributes read as 0 or empty, unknown
-// elements are skipped, and malformed XML keeps what was read before the
-// fault. Layers left empty are removed (the last one stays) and the rest
-// renamed by position. The report says what happened.
+// SVG; gzip-compressed files (.svgz) are inflated first. Reading is
+// tolerant: missing attributes read as 0 or empty, unknown elements are
+// skipped, and malformed XML keeps what was read before the fault. Layers
+// left empty are removed (the last one stays); layers the file gives no
+// name are named by position. The report says what happened.
 ReadReport readDocument(SDocument &doc, const QString &path);
 
 // The same from bytes already in memory; path is only stored.

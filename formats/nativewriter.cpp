@@ -1,5 +1,6 @@
 #include "formats/nativewriter.h"
 
+#include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgvalues.h"
 #include "geometry/pathconvert.h"
@@ -370,6 +371,7 @@ QString documentText(SDocument &doc)
         const SLayer *layer = doc.layers[i];
         w.writeStartElement(QStringLiteral("g"));
         w.writeAttribute(QStringLiteral("id"), QStringLiteral("Layer%1").arg(i));
+        w.writeAttribute(QStringLiteral("data-name"), layer->name);
         if (!layer->visible)
             w.writeAttribute(QStringLiteral("visibility"), QStringLiteral("hidden"));
         for (SShape *shape : layer->shapes) {
@@ -387,9 +389,11 @@ QString documentText(SDocument &doc)
 
 WriteReport writeDocument(SDocument &doc, const QString &path)
 {
-    const QByteArray bytes = documentText(doc).toUtf8();
+    // A file named .svgz is what other programs expect compressed.
+    const QByteArray text = documentText(doc).toUtf8();
+    const QByteArray bytes = path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive) ? deflateGzip(text) : text;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return {false, file.errorString()};
     if (file.write(bytes) != bytes.size() || !file.commit())
         return {false, file.errorString()};

@@ -14,7 +14,8 @@ class QXmlStreamWriter;
 
 // Writes the file atomically: the previous file is replaced only once the
 // new one is complete. On success the document takes the path and is no
-// longer modified; on failure it keeps both and the report says why.
+// longer modified; on failure it keeps both and the report says why. A
+// path ending in .svgz is written gzip-compressed.
 WriteReport writeDocument(SDocument &doc, const QString &path);
 
 // The file's whole text. Numbers the shapes from 1 and the groups from 0

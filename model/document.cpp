@@ -123,25 +123,22 @@ SLayer *SDocument::addLayer()
     layers.append(layer);
     currentLayer = layer;
     selectedLayers.clear();
-    renumberLayers();
+    reindexLayers();
     return layer;
 }
 
-void SDocument::renumberLayers()
+void SDocument::reindexLayers()
 {
-    for (SLayer *layer : layers)
-        layer->name = QStringLiteral("New Layer");
     for (int i = 0; i < layers.count; ++i) {
         layers[i]->index = i;
-        layers[i]->name = nextLayerName();
         layers[i]->document = this;
     }
 }
 
-SLayer *SDocument::findLayer(const QString &name) const
+SLayer *SDocument::findLayer(int id) const
 {
     for (SLayer *layer : layers) {
-        if (layer->name == name)
+        if (layer->id == id)
             return layer;
     }
     return nullptr;
@@ -166,7 +163,7 @@ int SDocument::deleteLayer(SLayer *layer)
     layers.removeAt(index);
     currentLayer = index > 0 ? layers[index - 1] : layers.first();
     selectedLayers.clear();
-    renumberLayers();
+    reindexLayers();
     return index;
 }
 
@@ -182,7 +179,7 @@ void SDocument::mergeDown(SLayer *layer)
     layers.removeAt(index);
     currentLayer = below;
     selectedLayers.clear();
-    renumberLayers();
+    reindexLayers();
 }
 
 bool SDocument::isEmpty() const

@@ -44,10 +44,11 @@ public:
     QString displayName() const;
     QString nextLayerName() const;
     SLayer *addLayer();
-    // Renames every layer "Layer 1", "Layer 2", ... from the bottom and sets
-    // its index and document.
-    void renumberLayers();
-    SLayer *findLayer(const QString &name) const;
+    // Sets every layer's index from its position and its document. Names
+    // are left alone: a layer keeps its name wherever it moves.
+    void reindexLayers();
+    // The layer with that id, or null when the document lists none.
+    SLayer *findLayer(int id) const;
     SLayer *duplicateLayer(SLayer *layer);
     // Returns the removed layer's index, or -1 when it is the last layer left
     // (or not in this document).

@@ -3,7 +3,14 @@
 #include "model/document.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+
+namespace {
+
+std::atomic<int> lastLayerId{0};
+
+} // namespace
 
 void addGuideRecords(const QRectF &box, GuideLists &lists)
 {
@@ -15,9 +22,15 @@ void addGuideRecords(const QRectF &box, GuideLists &lists)
         lists.ys.append({y, left, right});
 }
 
+SLayer::SLayer(SDocument *document)
+    : document(document), id(++lastLayerId)
+{
+}
+
 SLayer *SLayer::clone() const
 {
     auto *copy = new SLayer(document);
+    copy->id = id;
     copy->shapes = shapes;
     copy->index = index;
     copy->visible = visible;
@@ -33,6 +46,7 @@ void SLayer::copyFrom(const IObj &other)
     document = o.document;
     visible = o.visible;
     name = o.name;
+    id = o.id;
     renumber();
 }
 

@@ -32,7 +32,8 @@ void addGuideRecords(const QRectF &box, GuideLists &lists);
 // layer pointer are set again from it.
 class SLayer : public IObj {
 public:
-    explicit SLayer(SDocument *document) : document(document) {}
+    // Every new layer gets an id no other layer of the process has had.
+    explicit SLayer(SDocument *document);
 
     // A layer with the same fields, sharing the shape pointers (no shape is
     // copied): what undo keeps of a layer.
@@ -82,7 +83,10 @@ public:
     int index = -1;
     SDocument *document;
     bool visible = true;
-    QString name;
+    QString name; // the user's; the editor never changes it by itself
+    // What the panels name a layer by: it stays through renaming, reordering
+    // and undo, where names may repeat and positions move. Clones keep it.
+    int id;
 
 private:
     // A new default shape owned by the document, put on top of the layer.

@@ -4,7 +4,7 @@
 # Building the editor, the command-line tool, the tests and the benchmarks.
 BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins zlib1g-dev
     libbenchmark-dev
 )
 

@@ -110,7 +110,8 @@ SColorPicker::SColorPicker(QWidget *parent)
     auto *buttonStyle = new MyStyle;
     buttonStyle->setParent(this);
     toolButtonPicker->setStyle(buttonStyle);
-    const QImage icon = IconLibrary::iconImage(QStringLiteral("ColorPicker"), toolButtonPicker->width());
+    const QImage icon = IconLibrary::iconImage(QStringLiteral("ColorPicker"), toolButtonPicker->width(),
+                                                  toolButtonPicker->devicePixelRatioF());
     toolButtonPicker->setIcon(QIcon(QPixmap::fromImage(icon)));
     toolButtonPicker->setIconSize(toolButtonPicker->size());
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The wheel is computed once at this size and scaled to the widget.
-constexpr int kWheelImageSize = 128;
-
 // Pixel centres sit half a pixel in, so an even wheel has its centre between
 // the two middle pixels.
 QPointF wheelCentre(const QSize &size)
@@ -22,9 +19,9 @@ QPointF wheelCentre(const QSize &size)
     return QPointF(size.width() / 2 - 0.5, size.height() / 2 - 0.5);
 }
 
-QImage renderWheel()
+// The disc at `size` pixels: one colour for each pixel the screen shows.
+QImage renderWheel(const QSize &size)
 {
-    const QSize size(kWheelImageSize, kWheelImageSize);
     QImage image(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
@@ -51,7 +48,6 @@ QColor wheelColorAt(const QPointF &point, const QSize &size)
 
 SColorWheel::SColorWheel(QWidget *parent)
     : QLabel(parent)
-    , wheel(renderWheel())
 {
 }
 
@@ -69,6 +65,13 @@ void SColorWheel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setClipPath(disc);
+    // Made again when the size or the screen's pixel density changes.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (wheel.size() != pixels) {
+        wheel = renderWheel(pixels);
+        wheel.setDevicePixelRatio(ratio);
+    }
     painter.drawImage(area, wheel);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, toByte(1 - current.valueF())));

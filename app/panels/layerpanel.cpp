@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -17,7 +20,8 @@ constexpr int kThumbnailSize = 50;
 } // namespace
 
 UILayerItem::UILayerItem(QListWidgetItem *item, const QString &name, QWidget *parent)
-    : QWidget(parent), item(item), visible(new QCheckBox(this)), view(new ImageView(this)), label(new QLabel(name, this))
+    : QWidget(parent), item(item), visible(new QCheckBox(this)), view(new ImageView(this)), label(new QLabel(name, this)),
+      editor(new QLineEdit(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -30,12 +34,69 @@ UILayerItem::UILayerItem(QListWidgetItem *item, const QString &name, QWidget *pa
     layout->addWidget(visible);
     layout->addWidget(view);
     layout->addWidget(label);
+    layout->addWidget(editor);
     layout->addSpacing(20);
+    editor->hide();
+    editor->installEventFilter(this);
+    connect(editor, &QLineEdit::editingFinished, this, [this] { finishRenaming(true); });
 }
 
 QString UILayerItem::name() const
 {
     return label->text();
+}
+
+int UILayerItem::layerId() const
+{
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void UILayerItem::startRenaming()
+{
+    renaming = true;
+    editor->setText(label->text());
+    label->hide();
+    editor->show();
+    editor->selectAll();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void UILayerItem::finishRenaming(bool keep)
+{
+    // Enter ends the edit, and the field then loses focus, which would end
+    // it again.
+    if (!renaming)
+        return;
+    renaming = false;
+    editor->hide();
+    label->show();
+    const QString text = editor->text().trimmed();
+    if (!keep || text.isEmpty() || text == label->text())
+        return;
+    label->setText(text);
+    // Renaming rebuilds the list and with it this row: let the field's
+    // signal return first.
+    QMetaObject::invokeMethod(
+        this, [this, text] { Q_EMIT renamed(text); }, Qt::QueuedConnection);
+}
+
+void UILayerItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || visible->geometry().contains(event->position().toPoint())) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    startRenaming();
+}
+
+bool UILayerItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        finishRenaming(false);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UILayerItem::paintEvent(QPaintEvent *)
@@ -67,12 +128,12 @@ UILayer::UILayer(QWidget *parent)
     connect(listWidget, &QListWidget::itemSelectionChanged, listWidget->viewport(), qOverload<>(&QWidget::update));
 }
 
-QStringList UILayer::namesBottomUp() const
+QList<int> UILayer::idsBottomUp() const
 {
-    QStringList names;
+    QList<int> ids;
     for (int row = listWidget->count() - 1; row >= 0; --row)
-        names.append(listWidget->item(row)->data(Qt::UserRole).toString());
-    return names;
+        ids.append(listWidget->item(row)->data(Qt::UserRole).toInt());
+    return ids;
 }
 
 UILayerItem *UILayer::rowWidget(int row) const
@@ -80,9 +141,11 @@ UILayerItem *UILayer::rowWidget(int row) const
     return qobject_cast<UILayerItem *>(listWidget->itemWidget(listWidget->item(row)));
 }
 
-QImage UILayer::thumbnail(const SDocument &document, SLayer *layer)
+QImage UILayer::thumbnail(const SDocument &document, SLayer *layer, qreal ratio)
 {
-    QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    const int pixels = qRound(kThumbnailSize * ratio);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QSizeF page(document.width, document.height);
     if (!layer || page.width() <= 0 || page.height() <= 0)

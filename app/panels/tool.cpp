@@ -30,9 +30,10 @@ constexpr QSize kPreviewSize(40, 15);
 
 // A dash style as the panel shows it: a short horizontal line drawn with
 // that style on a transparent background.
-QImage strokeStylePreview(int style)
+QImage strokeStylePreview(int style, qreal ratio)
 {
-    QImage image(kPreviewSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(kPreviewSize) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(255, 255, 255, 0));
     SDocument document;
     QPainterPath line;
@@ -127,7 +128,7 @@ void Tool::buildStrokeStyles()
     group->setExclusive(true);
     comboBoxStrokeStyle->setIconSize(kPreviewSize);
     for (int i = 0; i < kStrokeStyleCount; ++i) {
-        const QIcon icon(QPixmap::fromImage(strokeStylePreview(i)));
+        const QIcon icon(QPixmap::fromImage(strokeStylePreview(i, devicePixelRatioF())));
         comboBoxStrokeStyle->addItem(icon, QString());
         auto *action = new QAction(icon, QString(), group);
         action->setCheckable(true);
@@ -202,7 +203,7 @@ void Tool::toolChanged(int id)
         buttons[id]->setChecked(true);
     }
     info->fitTool(id);
-    selectionChanged({});
+    showToolOption(id, {});
 }
 
 void Tool::setCurrentColor(const QColor &color)
@@ -278,13 +279,13 @@ void Tool::layersChanged()
         for (SLayer *layer : doc->layers) {
             auto *item = new QListWidgetItem;
             item->setSizeHint(QSize(0, 60));
-            item->setData(Qt::UserRole, layer->name);
-            item->setData(Qt::UserRole + 1, qint64(reinterpret_cast<quintptr>(layer)));
+            item->setData(Qt::UserRole, layer->id);
             list->insertItem(0, item);
             auto *row = new UILayerItem(item, layer->name);
             row->visibleBox()->setChecked(layer->visible);
             connect(row->visibleBox(), SIGNAL(stateChanged(int)), this, SLOT(layerVisibleChanged(int)));
-            row->thumbnail()->setImage(UILayer::thumbnail(*doc, layer));
+            connect(row, SIGNAL(renamed(QString)), this, SLOT(layerRenamed(QString)));
+            row->thumbnail()->setImage(UILayer::thumbnail(*doc, layer, layers->devicePixelRatioF()));
             list->setItemWidget(item, row);
             if (layer == doc->currentLayer)
                 list->setCurrentItem(item);
@@ -300,9 +301,10 @@ void Tool::refreshLayerThumbnail()
         return;
     QListWidget *list = layers->listWidget;
     for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->data(Qt::UserRole).toString() == doc->currentLayer->name) {
+        if (list->item(row)->data(Qt::UserRole).toInt() == doc->currentLayer->id) {
             if (UILayerItem *widget = layers->rowWidget(row))
-                widget->thumbnail()->setImage(UILayer::thumbnail(*doc, doc->currentLayer));
+                widget->thumbnail()->setImage(
+                    UILayer::thumbnail(*doc, doc->currentLayer, layers->devicePixelRatioF()));
             return;
         }
     }
@@ -327,16 +329,28 @@ void Tool::setInfo(const GeometryInfo &geometry)
 
 void Tool::selectionChanged(const QList<SShape *> &shapes)
 {
+    // The text panel edits the first selected shape's text. Without a text
+    // shape there it has nothing to edit and goes, emptied, so it never
+    // shows the text of another selection or document.
+    if (shapes.isEmpty() || shapes.first()->type != ShapeText) {
+        textFont->hide();
+        textFont->showText(QString());
+    }
+    showToolOption(tool, shapes);
+}
+
+void Tool::showToolOption(int id, const QList<SShape *> &shapes)
+{
     for (QWidget *option : {optionRectRadius, optionPolygonSides, optionStarPoints})
         option->hide();
     QWidget *shown = nullptr;
-    if (tool == ToolRoundedRect)
+    if (id == ToolRoundedRect)
         shown = optionRectRadius;
-    else if (tool == ToolPolygon)
+    else if (id == ToolPolygon)
         shown = optionPolygonSides;
-    else if (tool == ToolStar)
+    else if (id == ToolStar)
         shown = optionStarPoints;
-    else if (tool == ToolSelect && shapes.size() == 1 && shapes.first()->basicType == BasicRoundedRect) {
+    else if (id == ToolSelect && shapes.size() == 1 && shapes.first()->basicType == BasicRoundedRect) {
         const QSignalBlocker quiet(doubleSpinBoxRectRadius);
         doubleSpinBoxRectRadius->setValue(shapes.first()->roundedRectRadius);
         shown = optionRectRadius;
@@ -474,7 +488,7 @@ void Tool::currentLayerChanged(QListWidgetItem *current, QListWidgetItem *)
     // a row that is the whole selection (selectedLayerChanged sees the rest).
     const QList<QListWidgetItem *> chosen = layers->listWidget->selectedItems();
     if (current && chosen.size() == 1 && chosen.first() == current)
-        controller->setCurrentLayer(current->data(Qt::UserRole).toString());
+        controller->setCurrentLayer(current->data(Qt::UserRole).toInt());
 }
 
 void Tool::selectedLayerChanged()
@@ -486,7 +500,7 @@ void Tool::selectedLayerChanged()
         // The list never stays without a selection: the current layer's row
         // takes it back (the selection change comes here again).
         for (int row = 0; doc && doc->currentLayer && row < list->count(); ++row) {
-            if (list->item(row)->data(Qt::UserRole).toString() == doc->currentLayer->name) {
+            if (list->item(row)->data(Qt::UserRole).toInt() == doc->currentLayer->id) {
                 list->item(row)->setSelected(true);
                 return;
             }
@@ -494,26 +508,32 @@ void Tool::selectedLayerChanged()
         return;
     }
     if (chosen.size() == 1)
-        controller->setCurrentLayer(chosen.first()->data(Qt::UserRole).toString());
-    QStringList names;
+        controller->setCurrentLayer(chosen.first()->data(Qt::UserRole).toInt());
+    QList<int> ids;
     for (const QListWidgetItem *item : chosen)
-        names.append(item->data(Qt::UserRole).toString());
-    controller->setSelectedLayers(names);
+        ids.append(item->data(Qt::UserRole).toInt());
+    controller->setSelectedLayers(ids);
 }
 
 void Tool::layerVisibleChanged(int state)
 {
     for (QObject *from = sender(); from; from = from->parent()) {
         if (auto *row = qobject_cast<UILayerItem *>(from)) {
-            controller->setLayerVisible(row->name(), state != 0);
+            controller->setLayerVisible(row->layerId(), state != 0);
             return;
         }
     }
 }
 
+void Tool::layerRenamed(const QString &name)
+{
+    if (auto *row = qobject_cast<UILayerItem *>(sender()))
+        controller->renameLayer(row->layerId(), name);
+}
+
 void Tool::sortLayers()
 {
-    controller->sortLayers(layers->namesBottomUp());
+    controller->sortLayers(layers->idsBottomUp());
 }
 
 void Tool::layerButtonsClick()

@@ -90,6 +90,7 @@ public Q_SLOTS:
     void currentLayerChanged(QListWidgetItem *current, QListWidgetItem *previous);
     void selectedLayerChanged();
     void layerVisibleChanged(int state);
+    void layerRenamed(const QString &name);
     void sortLayers();
     void layerButtonsClick();
     void setGridChecked(bool on);
@@ -110,6 +111,9 @@ protected:
 
 private:
     void buildStrokeStyles();
+    // The option field of tool `id`, or of a rounded rectangle chosen
+    // alone, over the panel's option place; the others hidden.
+    void showToolOption(int id, const QList<SShape *> &shapes);
     void createPanels(QWidget *window);
     void connectInfoFields();
     // The tool buttons in tool id order.

@@ -95,8 +95,9 @@ void TabButton::finishClose(int result)
 
 void TabButton::paintEvent(QPaintEvent *)
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(1);
+    const qreal ratio = devicePixelRatioF();
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     const bool checked = isChecked();
     image.fill(checked ? QColor(237, 237, 237) : QColor(160, 160, 160));
     {

@@ -19,8 +19,9 @@ void ImageView::paintEvent(QPaintEvent *)
 {
     if (picture.isNull())
         return;
-    const double scale = std::min(double(width()) / picture.width(), double(height()) / picture.height());
-    QRectF target(0, 0, picture.width() * scale, picture.height() * scale);
+    const QSizeF size = picture.deviceIndependentSize();
+    const double scale = std::min(width() / size.width(), height() / size.height());
+    QRectF target(0, 0, size.width() * scale, size.height() * scale);
     target.moveCenter(QRectF(rect()).center());
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

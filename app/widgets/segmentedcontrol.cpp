@@ -78,9 +78,10 @@ void SegmentedControl::btClicked()
 
 void SegmentedControl::paintEvent(QPaintEvent *)
 {
-    // Drawn offscreen at scale 1 so the half-pixel lines stay crisp on any
-    // screen.
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn offscreen at the screen's density, lines on pixel centres.
+    const qreal ratio = devicePixelRatioF();
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);

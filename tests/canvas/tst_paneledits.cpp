@@ -1,4 +1,5 @@
 // Edits from the tool panel, the colour picker and the info panel.
+#include "formats/nativereader.h"
 #include "support/fakecanvas.h"
 
 #include <QPainter>
@@ -46,8 +47,9 @@ private Q_SLOTS:
     void pointCoordinatesFromTheInfoPanel();
     void textFontRadiusAndShadow();
     void layerPanelCalls();
-    void restackingByNames_data();
-    void restackingByNames();
+    void restackingByIds_data();
+    void restackingByIds();
+    void renamedLayersKeepTheirNames();
 };
 
 void TestPanelEdits::styleEditsShareTheCurrentStyle()
@@ -245,25 +247,26 @@ void TestPanelEdits::layerPanelCalls()
     SShape *shape = bottom->addRect(QRectF(10, 10, 50, 50));
     QCOMPARE(f.doc->currentLayer, f.doc->layers[2]);
 
-    f.c.setCurrentLayer(bottom->name);
+    const int noSuchLayer = f.doc->layers[2]->id + 1000;
+    f.c.setCurrentLayer(bottom->id);
     QCOMPARE(f.doc->currentLayer, bottom);
     f.click({30, 30});
     QCOMPARE(f.c.selection().count, 1);
     // Another layer made current drops a selection it cannot search.
-    f.c.setCurrentLayer(f.doc->layers[1]->name);
+    f.c.setCurrentLayer(f.doc->layers[1]->id);
     QVERIFY(f.c.selection().isEmpty());
-    f.c.setCurrentLayer(QStringLiteral("No such layer"));
+    f.c.setCurrentLayer(noSuchLayer);
     QCOMPARE(f.doc->currentLayer, f.doc->layers[1]);
 
     // Searched layers: the shape on the bottom layer is found again.
-    f.c.setSelectedLayers({bottom->name, QStringLiteral("No such layer"), f.doc->layers[1]->name});
+    f.c.setSelectedLayers({bottom->id, noSuchLayer, f.doc->layers[1]->id});
     QCOMPARE(f.doc->selectedLayers.count, 2);
     QCOMPARE(f.doc->shapeAt(QPointF(30, 30), false), shape);
 
     // Hiding is one undo step; hiding what is hidden records nothing.
     const int steps = f.doc->undoStack->undoCount();
-    f.c.setLayerVisible(bottom->name, false);
-    f.c.setLayerVisible(bottom->name, false);
+    f.c.setLayerVisible(bottom->id, false);
+    f.c.setLayerVisible(bottom->id, false);
     QVERIFY(!bottom->visible);
     QCOMPARE(f.doc->undoStack->undoCount(), steps + 1);
     f.c.execute(CmdUndo);
@@ -276,29 +279,34 @@ void TestPanelEdits::layerPanelCalls()
     QVERIFY(f.panels.enabled.contains(CmdPaste));
 }
 
-void TestPanelEdits::restackingByNames_data()
+void TestPanelEdits::restackingByIds_data()
 {
-    QTest::addColumn<QStringList>("given");
+    // Layers are given by their places before the move; -1 is an id the
+    // document does not have.
+    QTest::addColumn<QList<int>>("given");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("steps");
     const QString a = QStringLiteral("Layer 1"), b = QStringLiteral("Layer 2"), c = QStringLiteral("Layer 3");
-    QTest::newRow("bottom dragged to the top") << QStringList{b, c, a} << QStringList{b, c, a} << 1;
-    QTest::newRow("same order records nothing") << QStringList{a, b, c} << QStringList{a, b, c} << 0;
-    QTest::newRow("unnamed layers stay, above") << QStringList{c} << QStringList{c, a, b} << 1;
-    QTest::newRow("unknown and repeated names") << QStringList{b, QStringLiteral("x"), b, a} << QStringList{b, a, c} << 1;
+    QTest::newRow("bottom dragged to the top") << QList<int>{1, 2, 0} << QStringList{b, c, a} << 1;
+    QTest::newRow("same order records nothing") << QList<int>{0, 1, 2} << QStringList{a, b, c} << 0;
+    QTest::newRow("unnamed layers stay, above") << QList<int>{2} << QStringList{c, a, b} << 1;
+    QTest::newRow("unknown and repeated ids") << QList<int>{1, -1, 1, 0} << QStringList{b, a, c} << 1;
 }
 
-void TestPanelEdits::restackingByNames()
+void TestPanelEdits::restackingByIds()
 {
-    QFETCH(QStringList, given);
+    QFETCH(QList<int>, given);
     QFETCH(QStringList, expected);
     QFETCH(int, steps);
     EditingFixture f;
     f.c.execute(CmdNewLayer);
     f.c.execute(CmdNewLayer);
+    QList<int> ids;
+    for (int place : given)
+        ids.append(place < 0 ? f.doc->layers[2]->id + 1000 : f.doc->layers[place]->id);
     const QString before = f.text();
     const int recorded = f.doc->undoStack->undoCount();
-    f.c.sortLayers(given);
+    f.c.sortLayers(ids);
     QStringList names;
     for (int i = 0; i < f.doc->layers.count; ++i) {
         names.append(f.doc->layers[i]->name);
@@ -310,6 +318,43 @@ void TestPanelEdits::restackingByNames()
         f.c.execute(CmdUndo);
         QCOMPARE(f.text(), before);
     }
+}
+
+void TestPanelEdits::renamedLayersKeepTheirNames()
+{
+    EditingFixture f;
+    f.c.execute(CmdNewLayer);
+    f.c.execute(CmdNewLayer);
+    SLayer *bottom = f.doc->layers[0], *middle = f.doc->layers[1], *top = f.doc->layers[2];
+    for (SLayer *layer : {bottom, middle, top})
+        layer->addRect(QRectF(10, 10, 50, 50));
+
+    verifyOneUndoStep(f, [&] { f.c.renameLayer(middle->id, QStringLiteral("  Sky & <clouds>  ")); });
+    QCOMPARE(middle->name, QStringLiteral("Sky & <clouds>"));
+    const int steps = f.doc->undoStack->undoCount();
+    for (const QString &unchanged : {QString(), QStringLiteral("   "), QStringLiteral("Sky & <clouds>")})
+        f.c.renameLayer(middle->id, unchanged);
+    f.c.renameLayer(bottom->id, QStringLiteral("Sky & <clouds>")); // names may repeat
+    QCOMPARE(middle->name, QStringLiteral("Sky & <clouds>"));
+    QCOMPARE(bottom->name, middle->name);
+    QCOMPARE(f.doc->undoStack->undoCount(), steps + 1);
+
+    // Deleting and restacking leave the others' names alone, and a file
+    // keeps names and order.
+    f.c.sortLayers({top->id, bottom->id, middle->id});
+    f.c.setCurrentLayer(bottom->id);
+    f.c.execute(CmdDeleteLayer);
+    const QStringList expected{"Layer 3", "Sky & <clouds>"};
+    SDocument read;
+    QVERIFY(readDocumentData(read, f.text().toUtf8(), QStringLiteral("/somewhere/layers.svg")).ok());
+    QStringList names;
+    for (const SLayer *layer : read.layers)
+        names.append(layer->name);
+    QCOMPARE(names, expected);
+    QCOMPARE(read.layers[0]->shapes.count, 1);
+    QCOMPARE(read.layers.count, 2);
+    QCOMPARE(f.doc->layers[0], top);
+    QCOMPARE(f.doc->layers[1], middle);
 }
 
 QTEST_MAIN(TestPanelEdits)

@@ -1,4 +1,5 @@
 // lumetra-cli as a script sees it: exit codes, standard output and errors.
+#include "formats/gzipbytes.h"
 #include "geometry/pathdata.h"
 
 #include <QJsonArray>
@@ -57,6 +58,11 @@ void TestCli::run_data()
     QTest::newRow("convert a malformed file")
         << QStringList{"convert", "input.txt", "-o", "out.svg"} << plain.left(60) << 2 << QByteArray()
         << QByteArray("malformed at line 1");
+    QTest::newRow("convert compressed SVG") << QStringList{"convert", "input.txt", "-o", "out.svg"}
+                                            << deflateGzip(plain) << 0 << QByteArray() << QByteArray();
+    QTest::newRow("convert cut-off compressed SVG")
+        << QStringList{"convert", "input.txt", "-o", "out.svg"} << deflateGzip(plain).chopped(6) << 2 << QByteArray()
+        << QByteArray("compressed data ends early");
     QTest::newRow("convert to a folder that does not exist")
         << QStringList{"convert", "input.txt", "-o", "no/such/folder/out.svg"} << plain << 3 << QByteArray()
         << QByteArray("cannot write");

@@ -1,9 +1,11 @@
 // Files made to hurt: each loads tolerantly or fails with a clear report,
 // never crashes, and leaves a usable document with finite geometry.
+#include "formats/gzipbytes.h"
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
 #include "support/sampledocument.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <zlib.h>
@@ -98,6 +100,33 @@ QByteArray useBomb()
     return plain(defs + "</defs><use xlink:href=\"#u9\"/><rect width=\"5\" height=\"5\"/>");
 }
 
+// Gzip of head, `spaces` spaces and tail, made with zlib itself and fed
+// in pieces, so a file that inflates to far more than memory costs little.
+QByteArray gzipOf(const QByteArray &head, qsizetype spaces = 0, const QByteArray &tail = QByteArray())
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    char buffer[1 << 16];
+    auto feed = [&](const QByteArray &piece, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
+        stream.avail_in = uInt(piece.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const QByteArray filler(1 << 20, ' ');
+    for (qsizetype left = spaces; left > 0; left -= filler.size())
+        feed(filler.left(std::min(left, filler.size())), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
 bool allFinite(const SDocument &doc)
 {
     for (const SLayer *layer : doc.layers) {
@@ -126,6 +155,8 @@ private Q_SLOTS:
     void loadsSafely();
     void readsEveryEncoding_data();
     void readsEveryEncoding();
+    void readsCompressedFiles_data();
+    void readsCompressedFiles();
 };
 
 void TestHostileFiles::loadsSafely_data()
@@ -306,6 +337,63 @@ void TestHostileFiles::readsEveryEncoding()
         QCOMPARE(shape->text, QStringLiteral("caf\u00e9 \u00bd"));
     else
         QCOMPARE(shape->bounds.width(), 5.0);
+}
+
+void TestHostileFiles::readsCompressedFiles_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("shapes");
+
+    SDocument sample;
+    buildSampleDocument(sample);
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("sample.SVGZ"));
+    writeDocument(sample, saved);
+    QFile file(saved);
+    const QByteArray written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    int sampleShapes = 0;
+    for (const SLayer *layer : sample.layers)
+        sampleShapes += layer->shapes.count;
+
+    const QByteArray drawing = plain("<rect width=\"5\" height=\"5\"/><circle r=\"4\"/>");
+    const QByteArray good = gzipOf(drawing);
+    QTest::newRow("saved by the editor as .svgz") << written << int(ReadReport::Opened) << sampleShapes;
+    QTest::newRow("plain drawing") << good << int(ReadReport::Opened) << 2;
+    QTest::newRow("two members, one after the other")
+        << gzipOf(drawing.left(60)) + gzipOf(drawing.mid(60)) << int(ReadReport::Opened) << 2;
+    QTest::newRow("truncated in the middle") << written.left(written.size() / 2) << int(ReadReport::Malformed) << -1;
+    QTest::newRow("last bytes missing") << good.left(good.size() - 4) << int(ReadReport::Malformed) << 2;
+    QTest::newRow("nothing after the magic bytes") << QByteArray("\x1f\x8b", 2) << int(ReadReport::NotSvg) << 0;
+    QByteArray unknownMethod = good;
+    unknownMethod[2] = 7;
+    QTest::newRow("unknown compression method") << unknownMethod << int(ReadReport::NotSvg) << 0;
+    QTest::newRow("inflates just past the bound")
+        << gzipOf("<svg xmlns=\"http://www.w3.org/2000/svg\">", kMaxInflatedSize, "</svg>") << int(ReadReport::CannotOpen) << 0;
+}
+
+// Compressed files are known by their first bytes, whatever their name.
+void TestHostileFiles::readsCompressedFiles()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, status);
+    QFETCH(int, shapes);
+    QVERIFY(isGzip(data)); // the editor writes .svgz compressed too
+    SDocument doc;
+    const ReadReport report = readDocumentData(doc, data, QStringLiteral("drawing.svg"));
+    QCOMPARE(int(report.status), status);
+    if (status != ReadReport::Opened)
+        QVERIFY2(report.message().contains(status == ReadReport::CannotOpen ? QStringLiteral("MiB") : QStringLiteral("compressed")),
+                 qPrintable(report.message()));
+    if (status == ReadReport::Malformed || status == ReadReport::Opened)
+        QVERIFY(allFinite(doc));
+    else
+        QVERIFY(!doc.backgroundLayer);
+    int count = 0;
+    for (const SLayer *layer : doc.layers)
+        count += layer->shapes.count;
+    if (shapes >= 0)
+        QCOMPARE(count, shapes);
 }
 
 QTEST_MAIN(TestHostileFiles)

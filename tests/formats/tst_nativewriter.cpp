@@ -53,7 +53,7 @@ void TestNativeWriter::workedExample()
         "<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"640\" height=\"480\">\n"
         "    <desc Lumetra=\"yes\" version=\"2.9\" gridStep=\"20\" showGrid=\"no\" snapToGrid=\"no\" codePlatform=\"0\"/>\n"
-        "    <g id=\"Layer0\">\n"
+        "    <g id=\"Layer0\" data-name=\"Layer 1\">\n"
         "        <g id=\"Shape1\">\n"
         "            <desc type=\"0\" basicInfo-basicType=\"1\" basicInfo-roundedRectRadius=\"12\" "
         "basicInfo-polygonSides=\"6\" basicInfo-starPoints=\"5\" text=\"\" font-familyName=\"\" font-pointSize=\"20\" "
@@ -81,7 +81,7 @@ void TestNativeWriter::emptyDocument()
     SDocument doc;
     doc.setCanvasSize(100, 50);
     const QString text = documentText(doc);
-    QVERIFY(text.endsWith(QStringLiteral("codePlatform=\"0\"/>\n    <g id=\"Layer0\"/>\n</svg>\n")));
+    QVERIFY(text.endsWith(QStringLiteral("codePlatform=\"0\"/>\n    <g id=\"Layer0\" data-name=\"Layer 1\"/>\n</svg>\n")));
 }
 
 void TestNativeWriter::idsAndGroupsFollowWritingOrder()
@@ -101,7 +101,8 @@ void TestNativeWriter::idsAndGroupsFollowWritingOrder()
         shape->group = group;
     const QString text = documentText(doc);
     QCOMPARE(linesWith(text, QStringLiteral("<g id=\"Layer")),
-             (QStringList{"<g id=\"Layer0\">", "<g id=\"Layer1\" visibility=\"hidden\">"}));
+             (QStringList{"<g id=\"Layer0\" data-name=\"Layer 1\">",
+                          "<g id=\"Layer1\" data-name=\"Layer 2\" visibility=\"hidden\">"}));
     QCOMPARE(linesWith(text, QStringLiteral("<g id=\"Shape")).size(), 4);
     QVERIFY(text.contains(QStringLiteral("<g id=\"Shape4\">")));
     QCOMPARE(a->shapeNumber, 1);

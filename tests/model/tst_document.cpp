@@ -64,10 +64,12 @@ void TestDocument::nextLayerNameFillsGaps()
     doc.addLayer();
     doc.layers[1]->name = QStringLiteral("Layer 7");
     QCOMPARE(doc.nextLayerName(), QStringLiteral("Layer 2"));
-    doc.renumberLayers();
-    QCOMPARE(layerNames(doc), (QStringList{"Layer 1", "Layer 2", "Layer 3"}));
-    QCOMPARE(doc.findLayer(QStringLiteral("Layer 3")), doc.layers[2]);
-    QCOMPARE(doc.findLayer(QStringLiteral("Layer 9")), nullptr);
+    QCOMPARE(doc.findLayer(doc.layers[2]->id), doc.layers[2]);
+    QCOMPARE(doc.findLayer(doc.layers[2]->id + 1000), nullptr);
+    // A layer's snapshot is the same layer to the panels.
+    std::unique_ptr<SLayer> snapshot(doc.layers[1]->clone());
+    QCOMPARE(snapshot->id, doc.layers[1]->id);
+    QVERIFY(doc.layers[0]->id != doc.layers[1]->id);
 }
 
 void TestDocument::deleteLayer()
@@ -78,7 +80,9 @@ void TestDocument::deleteLayer()
     SLayer *middle = doc.layers[1];
     doc.selectedLayers.append(middle);
     QCOMPARE(doc.deleteLayer(middle), 1);
-    QCOMPARE(layerNames(doc), (QStringList{"Layer 1", "Layer 2"}));
+    // The others keep their names; the gap is the next new layer's.
+    QCOMPARE(layerNames(doc), (QStringList{"Layer 1", "Layer 3"}));
+    QCOMPARE(doc.nextLayerName(), QStringLiteral("Layer 2"));
     QCOMPARE(doc.currentLayer, doc.layers[0]); // the one below
     QVERIFY(doc.selectedLayers.isEmpty());
     QCOMPARE(doc.layers[1]->index, 1);

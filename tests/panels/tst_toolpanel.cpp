@@ -8,6 +8,7 @@
 #include "app/panels/layerpanel.h"
 #include "app/panels/textfont.h"
 #include "app/panels/tool.h"
+#include "app/widgets/documenttab.h"
 #include "app/widgets/imagebutton.h"
 #include "app/widgets/imageview.h"
 #include "app/widgets/segmentedcontrol.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -95,7 +97,9 @@ private Q_SLOTS:
     void infoPanelEditsTheSelection();
     void layerPanelButtonsAndVisibility();
     void layerRowsSelectedAndReordered();
+    void layerRenamedByDoubleClick();
     void textPanelEditsTextFontAndBold();
+    void textPanelOnlyWhileATextIsSelected();
     void clipboardImages();
 
 private:
@@ -377,7 +381,7 @@ void TestToolPanel::layerPanelButtonsAndVisibility()
     QCOMPARE(doc()->layers.count, 3);
     QCOMPARE(list->count(), 3);
     // The top row is the top layer, and the current one.
-    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), doc()->layers[2]->name);
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toInt(), doc()->layers[2]->id);
     QCOMPARE(list->currentRow(), 0);
     clickLayerButton("pushButtonDup");
     QCOMPARE(doc()->layers.count, 4);
@@ -425,7 +429,39 @@ void TestToolPanel::layerRowsSelectedAndReordered()
     QTRY_COMPARE(doc()->layers[2]->name, a);
     QCOMPARE(doc()->layers[0]->name, b);
     QCOMPARE(doc()->layers[1]->name, top);
-    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), a);
+    QCOMPARE(tool()->layerPanel()->rowWidget(0)->name(), a);
+}
+
+void TestToolPanel::layerRenamedByDoubleClick()
+{
+    clickLayerButton("pushButtonNew");
+    SLayer *bottom = doc()->layers[0];
+    const int steps = doc()->undoStack->undoCount();
+    auto rename = [&](int row, const QString &typed, int finalKey) {
+        UILayerItem *rowWidget = tool()->layerPanel()->rowWidget(row);
+        QTest::mouseDClick(rowWidget, Qt::LeftButton, Qt::NoModifier, rowWidget->rect().center());
+        QLineEdit *editor = tool()->layerPanel()->rowWidget(row)->nameEditor();
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor, typed); // replaces the selected name
+        QTest::keyClick(editor, Qt::Key(finalKey));
+    };
+
+    rename(1, QStringLiteral("Sketch"), Qt::Key_Return);
+    QTRY_COMPARE(bottom->name, QStringLiteral("Sketch"));
+    QCOMPARE(doc()->undoStack->undoCount(), steps + 1);
+    QCOMPARE(tool()->layerPanel()->rowWidget(1)->name(), QStringLiteral("Sketch"));
+    QVERIFY(!tool()->layerPanel()->rowWidget(1)->nameEditor()->isVisible());
+
+    // Escape keeps the old name; a key typed in the field is text, not a tool.
+    rename(1, QStringLiteral("m"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(bottom->name, QStringLiteral("Sketch"));
+    QCOMPARE(c()->tool(), int(ToolSelect));
+    QCOMPARE(doc()->undoStack->undoCount(), steps + 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(bottom->name, QStringLiteral("Layer 1"));
+    QTRY_COMPARE(tool()->layerPanel()->rowWidget(1)->name(), QStringLiteral("Layer 1"));
 }
 
 void TestToolPanel::textPanelEditsTextFontAndBold()
@@ -452,6 +488,42 @@ void TestToolPanel::textPanelEditsTextFontAndBold()
     panel->fontComboBox->setCurrentIndex(chosen);
     QCOMPARE(text->style.fontFamily, panel->fontComboBox->currentFont().family());
     QVERIFY(styleFont(text->style).bold());
+}
+
+void TestToolPanel::textPanelOnlyWhileATextIsSelected()
+{
+    TextFont *panel = tool()->textPanel();
+    SDocument *first = doc();
+    chooseTool("toolButtonText");
+    drag(at(100, 100), at(300, 140));
+    QTRY_VERIFY(panel->isVisible());
+    panel->textEdit->selectAll();
+    QTest::keyClicks(panel->textEdit, QStringLiteral("Alpha"));
+    const QPoint onText = c()->viewTransform().map(documentBox(doc()->currentLayer->shapes.last()).center()).toPoint();
+
+    // Nothing to edit: a click beside the text, another tool, another tab.
+    QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, at(500, 400));
+    QVERIFY(!panel->isVisible());
+    QTest::mouseDClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, onText);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(panel->textEdit->text(), QStringLiteral("Alpha"));
+    chooseTool("toolButtonRect");
+    QVERIFY(!panel->isVisible());
+
+    chooseTool("toolButtonSelect");
+    QTest::mouseDClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, onText);
+    QTRY_VERIFY(panel->isVisible());
+    c()->newDocument(640, 480);
+    QVERIFY(doc() != first);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(panel->textEdit->text().isEmpty());
+    // Back on the first tab the panel waits for its text to be chosen again.
+    TabButton *tab = window->tabBar()->tabOf(first);
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, QPoint(10, tab->height() / 2));
+    QCOMPARE(doc(), first);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(panel->textEdit->text().isEmpty());
 }
 
 void TestToolPanel::clipboardImages()
