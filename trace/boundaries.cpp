@@ -52,9 +52,9 @@ void labelRegions(Tracer &t)
                 const int ci = stack.back();
                 stack.pop_back();
                 region.cells.push_back(ci);
-                const TraceCell &c = t.cells[size_t(ci)];
+                const int cx = t.columnOf(ci), cy = t.rowOf(ci);
                 for (const auto &step : steps) {
-                    const int nx = c.column + step[0], ny = c.row + step[1];
+                    const int nx = cx + step[0], ny = cy + step[1];
                     if (!t.insideGrid(nx, ny))
                         continue;
                     TraceCell &n = t.cell(nx, ny);
@@ -209,10 +209,10 @@ bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, int g
         return side * (brightness(c.paletteColour) - groundBrightness) >= kLineContrast / 2;
     };
     for (int ci : r.cells) {
-        const TraceCell &c = t.cells[size_t(ci)];
+        const int cx = t.columnOf(ci), cy = t.rowOf(ci);
         for (const auto &step : diagonals) {
-            const int nx = c.column + step[0], ny = c.row + step[1];
-            if (!t.insideGrid(nx, ny) || standsOut(t.cell(nx, c.row)) || standsOut(t.cell(c.column, ny)))
+            const int nx = cx + step[0], ny = cy + step[1];
+            if (!t.insideGrid(nx, ny) || standsOut(t.cell(nx, cy)) || standsOut(t.cell(cx, ny)))
                 continue;
             const TraceCell &n = t.cell(nx, ny);
             if (n.label != label && n.label > 0 && t.regions[size_t(n.label)].cellCount < smallSize
