@@ -1,15 +1,18 @@
 // The tracing engine on small generated images: regions, where their
 // outlines run relative to the pixel grid and the edges, noise merging, the
-// two-colour palette, region colours under hatching and thin lines.
+// two-colour palette, region colours under hatching and thin lines, and the
+// same result on any number of threads.
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -166,6 +169,24 @@ QImage fillBesideRamp()
     return image;
 }
 
+// Every region's palette colour and the exact points of its loops, as bytes.
+QByteArray resultBytes(const Tracer &t)
+{
+    QByteArray bytes;
+    auto append = [&bytes](const auto &value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); };
+    for (const TraceRegion &r : t.regions) {
+        append(r.paletteColour);
+        append(r.contours.size());
+        for (const auto &loop : r.contours) {
+            for (const FittedCubic &c : contourCubics(t, loop)) {
+                for (const SPoint &p : c.p)
+                    append(std::array{p.x, p.y});
+            }
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestTracer : public QObject {
@@ -188,6 +209,7 @@ private Q_SLOTS:
     void hatchingKeepsTheFillColour();
     void thinLinesSurvive_data();
     void thinLinesSurvive();
+    void sameResultOnAnyNumberOfThreads();
 };
 
 void TestTracer::flatColourIsOneRectangle()
@@ -428,6 +450,39 @@ void TestTracer::thinLinesSurvive()
     QVERIFY(core > 300);
     QVERIFY2(kept >= core * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(core)));
     QVERIFY(everyLoopClosed(t));
+}
+
+// Outlines are fitted and closed on several threads: the result must not
+// depend on how many there are or which finishes first.
+void TestTracer::sameResultOnAnyNumberOfThreads()
+{
+    QImage image = stippled(1500);
+    {
+        // A corner of noise gives thousands of regions and pieces.
+        QPainter p(&image);
+        QImage noise(40, 40, QImage::Format_ARGB32);
+        quint32 seed = 11;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed | 0xff000000u);
+            }
+        }
+        p.drawImage(0, 0, noise);
+    }
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    std::vector<QByteArray> results;
+    for (int count : {1, 2, 5}) {
+        pool->setMaxThreadCount(count);
+        const Tracer t = traced(image);
+        QVERIFY(t.pieces.size() > 1000);
+        results.push_back(resultBytes(t));
+    }
+    pool->setMaxThreadCount(threads);
+    QVERIFY(!results[0].isEmpty());
+    QVERIFY(results[1] == results[0]);
+    QVERIFY(results[2] == results[0]);
 }
 
 QTEST_MAIN(TestTracer)
