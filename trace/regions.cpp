@@ -37,7 +37,7 @@ void addToSums(TraceRegion &r, const TraceCell &c, double sign)
 struct Growing {
     Tracer &t;
     std::vector<TraceRegion> &regions;
-    std::vector<int> &regionOf;   // t.cellRegions
+    std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
     std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
     std::vector<int> front, next; // the growing region's newest cells, kept between calls for their capacity
 

@@ -2,6 +2,7 @@
 
 #include "geometry/point.h"
 #include "pathops/curvefit.h"
+#include "trace/gridallocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -130,10 +131,10 @@ public:
     int width = 0, height = 0;         // image
     int gridWidth = 4, gridHeight = 4; // image plus a border of 2 cells
     bool hasTransparency = false;
-    std::vector<TraceCell> cells; // column by column
+    std::vector<TraceCell, GridAllocator<TraceCell>> cells; // column by column
     // Stage 2 region of every cell, by grid index: apart from the cells, as
     // growing reads it for every neighbour of every cell it reaches.
-    std::vector<int> cellRegions;
+    std::vector<int, GridAllocator<int>> cellRegions;
     std::vector<AliasRamp> aliasRamps;
     std::vector<EdgeLine> edgeLines;
     std::vector<TraceRegion> regions;
