@@ -290,18 +290,22 @@ void linkPieces(Tracer &t)
     t.pieces = std::move(kept);
 }
 
-void keepWalkedPoints(Tracer &t)
+WalkedPoints walkedPoints(const Tracer &t)
 {
-    for (BoundaryPiece &piece : t.pieces)
-        piece.walkedPoints = piece.points;
+    WalkedPoints walked;
+    walked.reserve(t.pieces.size());
+    for (const BoundaryPiece &piece : t.pieces)
+        walked.push_back(piece.points);
+    return walked;
 }
 
 // The copies are not needed again: moving them back frees them before the
 // cubics are made, which lowers the peak memory of noisy images.
-void restoreWalkedPoints(Tracer &t)
+void restoreWalkedPoints(Tracer &t, WalkedPoints &&walked)
 {
-    for (BoundaryPiece &piece : t.pieces)
-        piece.points = std::move(piece.walkedPoints);
+    for (size_t k = 0; k < t.pieces.size(); ++k)
+        t.pieces[k].points = std::move(walked[k]);
+    walked = {};
 }
 
 void applyOffsets(Tracer &t)

@@ -1,5 +1,5 @@
 // Stage 4: palette. Reads the stage 2 regions' mean colours and sizes; fills
-// every cell's palette colour and palette index. Either nearly equal region
+// the palette's colours and every cell's palette index. Either nearly equal region
 // colours gather into one palette colour (DBSCAN), or every opaque region
 // takes the darkest or the brightest colour.
 
@@ -27,12 +27,10 @@ std::string colourText(const HsvaColour &c)
     return std::string(text, size_t(std::max(n, 0)));
 }
 
-void paint(Tracer &t, const TraceRegion &r, const HsvaColour &colour, int paletteIndex)
+void paint(Tracer &t, const TraceRegion &r, int paletteIndex)
 {
-    for (int ci : r.cells) {
-        t.cells[size_t(ci)].paletteColour = colour;
+    for (int ci : r.cells)
         t.cells[size_t(ci)].paletteIndex = paletteIndex;
-    }
 }
 
 float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
@@ -254,8 +252,9 @@ void clusteredPalette(Tracer &t)
     for (size_t i = 0; i < t.regions.size(); ++i) {
         t.regions[i].paletteIndex = cluster[i];
         t.regions[i].paletteColour = means[size_t(cluster[i])];
-        paint(t, t.regions[i], means[size_t(cluster[i])], cluster[i]);
+        paint(t, t.regions[i], cluster[i]);
     }
+    t.palette = std::move(means);
     writeDiagnostic(clustered == points.size() ? "scan completed\n" : "scan error!\n");
 }
 
@@ -268,7 +267,8 @@ void twoColourPalette(Tracer &t)
         if (r.colour.a < 0.95f) {
             r.paletteIndex = nextIndex++;
             r.paletteColour = r.colour;
-            paint(t, r, r.colour, r.paletteIndex);
+            t.palette.push_back(r.colour);
+            paint(t, r, r.paletteIndex);
             continue;
         }
         if (!dark || brightness(r) < brightness(*dark))
@@ -282,6 +282,8 @@ void twoColourPalette(Tracer &t)
     writeDiagnostic(colourText(darkColour));
     writeDiagnostic(colourText(lightColour));
     const int lightIndex = nextIndex, darkIndex = nextIndex + 1;
+    t.palette.push_back(lightColour);
+    t.palette.push_back(darkColour);
     for (TraceRegion &r : t.regions) {
         if (r.colour.a < 0.95f)
             continue;
@@ -289,7 +291,7 @@ void twoColourPalette(Tracer &t)
         const bool takesLight = toDark > toLight || (toDark < 0.1f && toLight < 0.1f);
         r.paletteIndex = takesLight ? lightIndex : darkIndex;
         r.paletteColour = takesLight ? lightColour : darkColour;
-        paint(t, r, r.paletteColour, r.paletteIndex);
+        paint(t, r, r.paletteIndex);
     }
 }
 
@@ -297,6 +299,7 @@ void twoColourPalette(Tracer &t)
 
 void Tracer::buildPalette()
 {
+    palette.clear();
     if (parameters.twoColours)
         twoColourPalette(*this);
     else

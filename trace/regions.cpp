@@ -8,6 +8,7 @@
 #include "trace/tracer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -18,25 +19,29 @@ constexpr float kGrowingHueWeight = 0.1225f;
 
 bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark[1] == 2; }
 
-void updateMean(TraceRegion &r)
+// A growing region's running sums of hue, saturation, value and alpha:
+// needed only while growing, so kept beside the regions, not in them.
+using ColourSum = std::array<double, 4>;
+
+void updateMean(TraceRegion &r, const ColourSum &sum)
 {
     const double n = std::max(r.cellCount, 1);
-    r.colour = {float(r.colourSum[0] / n), float(r.colourSum[1] / n), float(r.colourSum[2] / n),
-                float(r.colourSum[3] / n)};
+    r.colour = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)};
 }
 
-void addToSums(TraceRegion &r, const TraceCell &c, double sign)
+void addToSums(TraceRegion &r, ColourSum &sum, const TraceCell &c, double sign)
 {
     const float colour[4] = {c.colour.h, c.colour.s, c.colour.v, c.colour.a};
     for (int k = 0; k < 4; ++k)
-        r.colourSum[k] += sign * colour[k];
+        sum[size_t(k)] += sign * colour[k];
     r.cellCount += int(sign);
-    updateMean(r);
+    updateMean(r, sum);
 }
 
 struct Growing {
     Tracer &t;
     std::vector<TraceRegion> &regions;
+    std::vector<ColourSum> sums;  // by region
     std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
     std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
     std::vector<int> front, next; // the growing region's newest cells, kept between calls for their capacity
@@ -51,7 +56,7 @@ struct Growing {
             c.colour = r.colour;
         regionOf[size_t(cellIndex)] = regionId;
         r.cells.push_back(cellIndex);
-        addToSums(r, c, 1);
+        addToSums(r, sums[size_t(regionId)], c, 1);
     }
 
     void removeFromRegion(int cellIndex)
@@ -59,7 +64,7 @@ struct Growing {
         int &region = regionOf[size_t(cellIndex)];
         if (region < 0)
             return;
-        addToSums(regions[size_t(region)], t.cells[size_t(cellIndex)], -1);
+        addToSums(regions[size_t(region)], sums[size_t(region)], t.cells[size_t(cellIndex)], -1);
         region = -1;
     }
 
@@ -74,11 +79,12 @@ struct Growing {
             dst.cells.push_back(ci);
             front.push_back(ci);
         }
-        for (int k = 0; k < 4; ++k)
-            dst.colourSum[k] += src.colourSum[k];
+        for (size_t k = 0; k < 4; ++k)
+            sums[size_t(into)][k] += sums[size_t(from)][k];
         dst.cellCount += src.cellCount;
-        updateMean(dst);
+        updateMean(dst, sums[size_t(into)]);
         src = TraceRegion{};
+        sums[size_t(from)] = {};
     }
 };
 
@@ -109,6 +115,7 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
         if (g.isAlias[size_t(start)])
             return;
         g.regions.push_back({});
+        g.sums.push_back({});
         grown.push_back(0);
         g.add(int(g.regions.size()) - 1, start);
     }
@@ -209,7 +216,7 @@ void Tracer::growRegions()
 {
     regions.clear();
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, regions, cellRegions, std::vector<uint8_t>(cells.size()), {}, {}};
+    Growing g{*this, regions, {}, cellRegions, std::vector<uint8_t>(cells.size()), {}, {}};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {

@@ -58,6 +58,7 @@ void Tracer::resizeGrid(int w, int h)
     edgeLines.clear();
     regions.clear();
     pieces.clear();
+    palette.clear();
     hasTransparency = false;
 }
 

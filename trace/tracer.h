@@ -27,8 +27,7 @@ struct HsvaColour {
 struct TraceCell {
     HsvaColour colour;                    // as loaded; an alias cell takes its region's mean
     int label = -1;                       // stage 5 region
-    HsvaColour paletteColour{0, 0, 0, 0}; // stage 4
-    int paletteIndex = -1;                // stage 4, merged by stage 5
+    int paletteIndex = -1;                // stage 4, merged by stage 5; its colour is in Tracer::palette
     uint8_t upperWalked = 0, leftWalked = 0; // stage 5: grid edges already walked
     uint8_t hasEdgeLine = 0;              // stage 3
     float edgeStrength = -1;              // stage 3
@@ -56,7 +55,6 @@ struct EdgeLine {
 // The boundary between two stage 5 regions, as walked along grid edges.
 struct BoundaryPiece {
     std::vector<SPoint> points;       // walked, then moved, merged and fitted
-    std::vector<SPoint> walkedPoints; // as walked, to apply the offsets again
     int firstRegion = -1;             // the region of cell A of the walk (on the walk's right)
     int secondRegion = -1;            // the region of cell B
     int edgeLineSteps = 0;            // walk steps that used an edge line
@@ -70,7 +68,6 @@ struct AttachedPiece {
 
 struct TraceRegion {
     std::vector<int> cells;          // grid indices
-    double colourSum[4] = {};        // hue, saturation, value, alpha
     HsvaColour colour;               // mean of the cells' colours
     HsvaColour paletteColour{0, 0, 0, 0};
     int paletteIndex = -1;
@@ -139,9 +136,15 @@ public:
     std::vector<EdgeLine> edgeLines;
     std::vector<TraceRegion> regions;
     std::vector<BoundaryPiece> pieces;
+    std::vector<HsvaColour> palette; // stage 4: the colour of each palette index
 
     int index(int column, int row) const { return column * gridHeight + row; }
     int columnOf(int index) const { return index / gridHeight; }
+    // The cell's palette colour; 0 everywhere before stage 4 gives it one.
+    HsvaColour paletteColourOf(const TraceCell &c) const
+    {
+        return c.paletteIndex >= 0 ? palette[size_t(c.paletteIndex)] : HsvaColour{0, 0, 0, 0};
+    }
     int rowOf(int index) const { return index % gridHeight; }
     TraceCell &cell(int column, int row) { return cells[size_t(index(column, row))]; }
     const TraceCell &cell(int column, int row) const { return cells[size_t(index(column, row))]; }
