@@ -40,7 +40,8 @@ float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
 }
 
 // Bucket key to a range of points: open addressing in one array, as noisy
-// images look up sixteen buckets for each of a million points.
+// images look up sixteen buckets for each of a million points. The ranges
+// stay where they are once inserted, so a range's address stays valid.
 class BucketTable {
 public:
     using Key = long long;
@@ -55,22 +56,23 @@ public:
         mask = size - 1;
     }
 
-    void insert(Key key, Range range)
+    Range *insert(Key key, Range range)
     {
         size_t i = slotOf(key);
         while (entries[i].first != kEmpty)
             i = (i + 1) & mask;
         entries[i] = {key, range};
+        return &entries[i].second;
     }
 
-    // The key's range, empty when the bucket holds no point.
-    Range find(Key key) const
+    // The key's range, null when the bucket holds no point.
+    Range *find(Key key)
     {
         for (size_t i = slotOf(key);; i = (i + 1) & mask) {
             if (entries[i].first == key)
-                return entries[i].second;
+                return &entries[i].second;
             if (entries[i].first == kEmpty)
-                return {0, 0};
+                return nullptr;
         }
     }
 
@@ -87,7 +89,11 @@ private:
 // numbered by their first point. A hash grid of buckets twice the radius wide
 // finds the neighbours, so many regions do not make the search quadratic: a
 // point within the radius lies in the point's own bucket or the next one on
-// the side of the bucket the point is nearer to, 2^4 buckets in all.
+// the side of the bucket the point is nearer to, 2^4 buckets in all. A
+// point leaves its bucket's range as soon as a cluster takes it, so the
+// many equal colours of hatching or noise are not scanned again for every
+// point of their cluster. The clusters are the connected groups whatever
+// the order of the scan.
 std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clusterCount)
 {
     using Key = long long;
@@ -116,13 +122,27 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
     }
     std::sort(byBucket.begin(), byBucket.end());
     BucketTable buckets(byBucket.size());
+    // Per point: its place in byBucket and its bucket's range, whose end
+    // shrinks as points are taken (taken points move behind it).
+    std::vector<int> place(points.size());
+    std::vector<BucketTable::Range *> bucketOf(points.size());
     for (int i = 0; i < int(byBucket.size());) {
         int end = i + 1;
         while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
             ++end;
-        buckets.insert(byBucket[size_t(i)].first, {i, end});
+        BucketTable::Range *range = buckets.insert(byBucket[size_t(i)].first, {i, end});
+        for (int k = i; k < end; ++k) {
+            place[size_t(byBucket[size_t(k)].second)] = k;
+            bucketOf[size_t(byBucket[size_t(k)].second)] = range;
+        }
         i = end;
     }
+    auto take = [&](int p) {
+        const int at = place[size_t(p)], last = --bucketOf[size_t(p)]->second;
+        std::swap(byBucket[size_t(at)], byBucket[size_t(last)]);
+        place[size_t(byBucket[size_t(at)].second)] = at;
+        place[size_t(p)] = last;
+    };
 
     std::vector<int> cluster(points.size(), -1);
     clusterCount = 0;
@@ -131,6 +151,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         if (cluster[size_t(seed)] >= 0)
             continue;
         cluster[size_t(seed)] = clusterCount;
+        take(seed);
         stack.assign(1, seed);
         while (!stack.empty()) {
             const int p = stack.back();
@@ -147,15 +168,19 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
                 int nb[4];
                 for (int k = 0; k < 4; ++k)
                     nb[k] = b[k] + ((near >> k) & 1) * side[k];
-                const auto [begin, end] = buckets.find(keyOf(nb));
-                for (int k = begin; k < end; ++k) {
+                const BucketTable::Range *range = buckets.find(keyOf(nb));
+                if (!range)
+                    continue;
+                // Taking q moves an untaken point into its place: look there again.
+                for (int k = range->first; k < range->second;) {
                     const int q = byBucket[size_t(k)].second;
-                    if (cluster[size_t(q)] >= 0)
-                        continue;
                     const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
-                    if (d2 >= kClusterRadius * kClusterRadius)
+                    if (d2 >= kClusterRadius * kClusterRadius) {
+                        ++k;
                         continue;
+                    }
                     cluster[size_t(q)] = clusterCount;
+                    take(q);
                     stack.push_back(q);
                 }
             }
