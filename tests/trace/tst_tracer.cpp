@@ -133,6 +133,23 @@ QImage hatched(qreal spacing, qreal angle, bool crossed)
     return image;
 }
 
+// Every pixel's channels moved together by a seeded amount within
+// -amount..amount, as a scan or a photo of flat artwork shows them.
+QImage grainy(QImage image, int amount)
+{
+    quint32 seed = 3;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int d = int((seed >> 16) % quint32(2 * amount + 1)) - amount;
+            const QColor c = image.pixelColor(x, y);
+            image.setPixelColor(x, y, QColor(std::clamp(c.red() + d, 0, 255), std::clamp(c.green() + d, 0, 255),
+                                             std::clamp(c.blue() + d, 0, 255)));
+        }
+    }
+    return image;
+}
+
 // The light disc under dark anti-aliased dots of many sizes, seeded.
 QImage stippled(int dots)
 {
@@ -378,25 +395,32 @@ void TestTracer::processWideEngineStartsWithDefaults()
 
 // Dark hatching, dots and the ramps around them chain, colour by colour,
 // into the fill's palette colour; the fill's colour must stay the fill's.
+// The fill's pixels keep the fill's colour (give or take the grain of a
+// grainy picture), however much ink lies between them.
 void TestTracer::hatchingKeepsTheFillColour_data()
 {
     QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("grain");
 
-    QTest::newRow("slanted, 4 px apart") << hatched(4, 45, false);
-    QTest::newRow("upright on the grid, 4 px apart") << hatched(4, 0, false);
-    QTest::newRow("crossed, 3 px apart") << hatched(3, 45, true);
-    QTest::newRow("stippled, 1500 dots") << stippled(1500);
-    QTest::newRow("beside a smooth ramp to the ink") << fillBesideRamp();
+    QTest::newRow("slanted, 4 px apart") << hatched(4, 45, false) << 0;
+    QTest::newRow("upright on the grid, 4 px apart") << hatched(4, 0, false) << 0;
+    QTest::newRow("crossed, 3 px apart") << hatched(3, 45, true) << 0;
+    QTest::newRow("stippled, 1500 dots") << stippled(1500) << 0;
+    QTest::newRow("beside a smooth ramp to the ink") << fillBesideRamp() << 0;
+    // A mean of the regions' colours, unweighted, made this fill dark grey
+    // (15.8 levels off on average).
+    QTest::newRow("grainy, crossed 4 px apart") << grainy(hatched(4, 45, true), 5) << 5;
 }
 
 void TestTracer::hatchingKeepsTheFillColour()
 {
     QFETCH(QImage, image);
+    QFETCH(int, grain);
     const Tracer t = traced(image);
     long fillPixels = 0, distances = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != kHatchFill)
+            if (channelDistance(image.pixelColor(x, y), kHatchFill) > grain)
                 continue;
             ++fillPixels;
             distances += channelDistance(tracedColour(t, x, y), kHatchFill);
@@ -404,7 +428,7 @@ void TestTracer::hatchingKeepsTheFillColour()
     }
     QVERIFY(fillPixels > 500);
     const double meanDistance = double(distances) / double(fillPixels);
-    QVERIFY2(meanDistance < 6, qPrintable(QString::number(meanDistance)));
+    QVERIFY2(meanDistance < 6 + grain, qPrintable(QString::number(meanDistance)));
     QVERIFY(everyLoopClosed(t));
 }
 
