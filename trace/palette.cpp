@@ -7,9 +7,9 @@
 #include "trace/tracer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <span>
-#include <cstdio>
 
 namespace {
 
@@ -18,13 +18,19 @@ constexpr float kClusterRadius = 0.01f;
 // count towards its colour.
 constexpr float kTrimDistance = 0.06f;
 
-// As a stream writes floats (six significant digits), without a stream per
-// line: noisy images have a palette colour per pixel.
+// As a stream writes floats (six significant digits, as printf's %g), without
+// a stream or printf per line: noisy images have a palette colour per pixel.
 std::string colourText(const HsvaColour &c)
 {
     char text[80];
-    const int n = std::snprintf(text, sizeof text, "%g %g %g %g\n", double(c.h), double(c.s), double(c.v), double(c.a));
-    return std::string(text, size_t(std::max(n, 0)));
+    char *end = text;
+    for (const float channel : {c.h, c.s, c.v, c.a}) {
+        if (end != text)
+            *end++ = ' ';
+        end = std::to_chars(end, text + sizeof text, double(channel), std::chars_format::general, 6).ptr;
+    }
+    *end++ = '\n';
+    return std::string(text, end);
 }
 
 void paint(Tracer &t, const TraceRegion &r, int paletteIndex)
