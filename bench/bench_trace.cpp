@@ -1,5 +1,6 @@
 // Tracing a bitmap, stage by stage: flat-colour artwork and an anti-aliased
-// illustration at 256, 1024 and 2048 pixels square.
+// illustration at 256, 1024 and 2048 pixels square, and pure noise (random
+// colours and alpha, a region per pixel) at 256 and 1024.
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <random>
 
 namespace {
 
@@ -42,6 +44,24 @@ QImage illustration(int size, bool antialiased)
     return image;
 }
 
+// Every pixel a random colour and alpha, the same for every run.
+QImage noise(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    std::mt19937 random(17);
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size; ++x)
+            line[x] = QRgb(random());
+    }
+    return image;
+}
+
+QImage traceInput(int size, int kind)
+{
+    return kind == 2 ? noise(size) : illustration(size, kind == 1);
+}
+
 void dropDiagnostic(std::string_view) {}
 
 struct StageClock {
@@ -60,12 +80,13 @@ void stageStarted(int stage, void *context)
     clock.current = stage;
 }
 
-// Arguments: image size, 1 for the anti-aliased illustration. Counters give
+// Arguments: image size, 0 for the hard-edged illustration, 1 for the
+// anti-aliased one, 2 for noise. Counters give
 // each stage's share in milliseconds per trace (load is stage 0).
 void BM_Trace(benchmark::State &state)
 {
     setDiagnosticSink(dropDiagnostic);
-    const QImage image = illustration(int(state.range(0)), state.range(1) != 0);
+    const QImage image = traceInput(int(state.range(0)), int(state.range(1)));
     Tracer tracer;
     StageClock clock;
     size_t regions = 0;
@@ -85,7 +106,9 @@ void BM_Trace(benchmark::State &state)
 }
 BENCHMARK(BM_Trace)
     ->ArgsProduct({{256, 1024, 2048}, {0, 1}})
-    ->ArgNames({"size", "antialiased"})
+    ->Args({256, 2})
+    ->Args({1024, 2})
+    ->ArgNames({"size", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -21,7 +21,8 @@ namespace {
 constexpr qint64 kProgressPixels = 512 * 512;
 
 // The engine keeps about 100 bytes per pixel for artwork and up to about
-// 1 KB per pixel for pure noise (a region and boundary pieces per pixel):
+// 400 bytes per pixel for pure noise (a region and boundary pieces for
+// every few pixels):
 // larger images are traced from a smoothly scaled copy of this many pixels,
 // the size the editor scales huge placed images to.
 constexpr qint64 kMaxTracedPixels = 2048 * 2048;

@@ -44,7 +44,7 @@ void labelRegions(Tracer &t)
                 continue;
             const int label = int(t.regions.size());
             TraceRegion region;
-            region.paletteColour = seed.paletteColour;
+            region.paletteColour = t.paletteColourOf(seed);
             region.paletteIndex = seed.paletteIndex;
             seed.label = label;
             stack.assign(1, t.index(x, y));
@@ -52,9 +52,9 @@ void labelRegions(Tracer &t)
                 const int ci = stack.back();
                 stack.pop_back();
                 region.cells.push_back(ci);
-                const TraceCell &c = t.cells[size_t(ci)];
+                const int cx = t.columnOf(ci), cy = t.rowOf(ci);
                 for (const auto &step : steps) {
-                    const int nx = c.column + step[0], ny = c.row + step[1];
+                    const int nx = cx + step[0], ny = cy + step[1];
                     if (!t.insideGrid(nx, ny))
                         continue;
                     TraceCell &n = t.cell(nx, ny);
@@ -68,6 +68,9 @@ void labelRegions(Tracer &t)
             t.regions.push_back(std::move(region));
         }
     }
+    // Merging leaves fewer regions each pass: no room kept for the last
+    // pass's count while the pieces and their cubics are made.
+    t.regions.shrink_to_fit();
     long unset = 0;
     for (const TraceCell &c : t.cells)
         unset += c.label < 0;
@@ -206,17 +209,17 @@ bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, int g
     const float groundBrightness = brightness(t.regions[size_t(ground)].paletteColour);
     const float side = brightness(r.paletteColour) < groundBrightness ? -1 : 1;
     auto standsOut = [&](const TraceCell &c) {
-        return side * (brightness(c.paletteColour) - groundBrightness) >= kLineContrast / 2;
+        return side * (brightness(t.paletteColourOf(c)) - groundBrightness) >= kLineContrast / 2;
     };
     for (int ci : r.cells) {
-        const TraceCell &c = t.cells[size_t(ci)];
+        const int cx = t.columnOf(ci), cy = t.rowOf(ci);
         for (const auto &step : diagonals) {
-            const int nx = c.column + step[0], ny = c.row + step[1];
-            if (!t.insideGrid(nx, ny) || standsOut(t.cell(nx, c.row)) || standsOut(t.cell(c.column, ny)))
+            const int nx = cx + step[0], ny = cy + step[1];
+            if (!t.insideGrid(nx, ny) || standsOut(t.cell(nx, cy)) || standsOut(t.cell(cx, ny)))
                 continue;
             const TraceCell &n = t.cell(nx, ny);
             if (n.label != label && n.label > 0 && t.regions[size_t(n.label)].cellCount < smallSize
-                && side * (brightness(n.paletteColour) - groundBrightness) >= kLineContrast)
+                && side * (brightness(t.paletteColourOf(n)) - groundBrightness) >= kLineContrast)
                 return true;
         }
     }
@@ -261,10 +264,8 @@ void mergeNoiseRegions(Tracer &t)
         if (std::abs(brightness(r.paletteColour) - brightness(into.paletteColour)) >= kLineContrast
             && continuesDiagonally(t, r, int(ri), nearest, smallSize))
             continue;
-        for (int ci : r.cells) {
+        for (int ci : r.cells)
             t.cells[size_t(ci)].paletteIndex = into.paletteIndex;
-            t.cells[size_t(ci)].paletteColour = into.paletteColour;
-        }
         // The merged cells now belong to the neighbour, should it merge
         // further in this pass.
         into.cells.insert(into.cells.end(), r.cells.begin(), r.cells.end());
@@ -286,15 +287,18 @@ void Tracer::extractBoundaries()
         if (pass + 1 < passes)
             mergeNoiseRegions(*this);
     }
+    // The list grew by doubling over several passes; its spare room would
+    // stay beside the cubics a noisy image makes for every piece.
+    pieces.shrink_to_fit();
     writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
     if (pieces.size() <= 5000)
         linkPieces(*this);
     writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
-    keepWalkedPoints(*this);
+    WalkedPoints walked = walkedPoints(*this);
     applyOffsets(*this);
     sharpenCorners(*this);
     zeroBorderOffsets(*this);
-    restoreWalkedPoints(*this);
+    restoreWalkedPoints(*this, std::move(walked));
     applyOffsets(*this);
     moveToImagePixels(*this);
     fitPieces(*this);

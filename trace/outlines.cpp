@@ -2,6 +2,7 @@
 
 #include "geometry/diagnostic.h"
 #include "geometry/segment.h"
+#include "trace/inparallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,8 +170,11 @@ private:
     std::unordered_map<long long, std::vector<int>> buckets;
 };
 
-void closeRegionOutline(Tracer &t, TraceRegion &r)
+// Chains one region's pieces; returns the number of loops that could not
+// be closed. Reads only the pieces, so regions close side by side.
+int closeRegionOutline(const Tracer &t, TraceRegion &r)
 {
+    int unclosed = 0;
     const PieceStarts starts(t, r);
     std::vector<char> used(r.pieces.size(), 0);
     for (size_t seed = 0; seed < r.pieces.size(); ++seed) {
@@ -184,7 +188,7 @@ void closeRegionOutline(Tracer &t, TraceRegion &r)
         while (!isNear(end, loopStart, kMeetTolerance)) {
             const int next = starts.firstAt(end, used);
             if (next < 0) {
-                writeDiagnostic("path not closed.\n");
+                ++unclosed;
                 break;
             }
             used[size_t(next)] = 1;
@@ -201,12 +205,39 @@ void closeRegionOutline(Tracer &t, TraceRegion &r)
         r.largestArea = std::max(r.largestArea, area);
         r.contours.push_back(std::move(loop));
     }
+    return unclosed;
+}
+
+// What closing a region reports, in region order once all are closed.
+void reportOutline(const TraceRegion &r, int unclosed)
+{
+    for (int k = 0; k < unclosed; ++k)
+        writeDiagnostic("path not closed.\n");
     writeDiagnostic("num closed path: " + std::to_string(r.contours.size()) + "\n");
     if (r.largestArea < 0 && !r.contours.empty()) {
         writeDiagnostic("error maxArea: " + std::to_string(r.largestArea) + " count: "
                         + std::to_string(r.contours.size()) + " path size: " + std::to_string(r.pieces.size())
                         + "\n");
     }
+}
+
+void fitPiece(BoundaryPiece &piece, float tolerance)
+{
+    const std::vector<SPoint> &p = piece.points;
+    std::vector<SPoint> merged{p.front()};
+    const int last = int(p.size()) - 1;
+    for (int i = 1; i < last; ++i) {
+        if (i + 1 < last && distanceSquared(p[size_t(i)], p[size_t(i + 1)]) < 0.25f) {
+            merged.push_back((p[size_t(i)] + p[size_t(i + 1)]) * 0.5f);
+            ++i;
+        } else {
+            merged.push_back(p[size_t(i)]);
+        }
+    }
+    if (last > 0)
+        merged.push_back(p.back());
+    piece.points = std::move(merged);
+    piece.cubics = fitCubics(piece.points, tolerance);
 }
 
 } // namespace
@@ -259,18 +290,22 @@ void linkPieces(Tracer &t)
     t.pieces = std::move(kept);
 }
 
-void keepWalkedPoints(Tracer &t)
+WalkedPoints walkedPoints(const Tracer &t)
 {
-    for (BoundaryPiece &piece : t.pieces)
-        piece.walkedPoints = piece.points;
+    WalkedPoints walked;
+    walked.reserve(t.pieces.size());
+    for (const BoundaryPiece &piece : t.pieces)
+        walked.push_back(piece.points);
+    return walked;
 }
 
 // The copies are not needed again: moving them back frees them before the
 // cubics are made, which lowers the peak memory of noisy images.
-void restoreWalkedPoints(Tracer &t)
+void restoreWalkedPoints(Tracer &t, WalkedPoints &&walked)
 {
-    for (BoundaryPiece &piece : t.pieces)
-        piece.points = std::move(piece.walkedPoints);
+    for (size_t k = 0; k < t.pieces.size(); ++k)
+        t.pieces[k].points = std::move(walked[k]);
+    walked = {};
 }
 
 void applyOffsets(Tracer &t)
@@ -333,23 +368,13 @@ void moveToImagePixels(Tracer &t)
 
 void fitPieces(Tracer &t)
 {
+    // Each piece is fitted on its own; attaching follows in piece order.
+    inParallel(int(t.pieces.size()), [&t](int begin, int end) {
+        for (int k = begin; k < end; ++k)
+            fitPiece(t.pieces[size_t(k)], t.parameters.pathTolerance);
+    });
     for (int k = 0; k < int(t.pieces.size()); ++k) {
-        BoundaryPiece &piece = t.pieces[size_t(k)];
-        const std::vector<SPoint> &p = piece.points;
-        std::vector<SPoint> merged{p.front()};
-        const int last = int(p.size()) - 1;
-        for (int i = 1; i < last; ++i) {
-            if (i + 1 < last && distanceSquared(p[size_t(i)], p[size_t(i + 1)]) < 0.25f) {
-                merged.push_back((p[size_t(i)] + p[size_t(i + 1)]) * 0.5f);
-                ++i;
-            } else {
-                merged.push_back(p[size_t(i)]);
-            }
-        }
-        if (last > 0)
-            merged.push_back(p.back());
-        piece.points = std::move(merged);
-        piece.cubics = fitCubics(piece.points, t.parameters.pathTolerance);
+        const BoundaryPiece &piece = t.pieces[size_t(k)];
         if (piece.cubics.empty())
             continue;
         if (piece.firstRegion > 0)
@@ -361,6 +386,11 @@ void fitPieces(Tracer &t)
 
 void closeOutlines(Tracer &t)
 {
-    for (TraceRegion &r : t.regions)
-        closeRegionOutline(t, r);
+    std::vector<int> unclosed(t.regions.size(), 0);
+    inParallel(int(t.regions.size()), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k)
+            unclosed[size_t(k)] = closeRegionOutline(t, t.regions[size_t(k)]);
+    });
+    for (size_t k = 0; k < t.regions.size(); ++k)
+        reportOutline(t.regions[k], unclosed[k]);
 }

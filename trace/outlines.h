@@ -9,9 +9,10 @@
 // the same point: the second, reversed, goes in front of the first.
 void linkPieces(Tracer &t);
 
-// Copies every piece's points as walked, so offsets can be applied again.
-void keepWalkedPoints(Tracer &t);
-void restoreWalkedPoints(Tracer &t);
+// Every piece's points as walked, by piece, so offsets can be applied again.
+using WalkedPoints = std::vector<std::vector<SPoint>>;
+WalkedPoints walkedPoints(const Tracer &t);
+void restoreWalkedPoints(Tracer &t, WalkedPoints &&walked);
 
 // Moves every point by the offset stored for its grid corner.
 void applyOffsets(Tracer &t);

@@ -1,5 +1,5 @@
 // Stage 4: palette. Reads the stage 2 regions' mean colours and sizes; fills
-// every cell's palette colour and palette index. Either nearly equal region
+// the palette's colours and every cell's palette index. Either nearly equal region
 // colours gather into one palette colour (DBSCAN), or every opaque region
 // takes the darkest or the brightest colour.
 
@@ -7,9 +7,9 @@
 #include "trace/tracer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <span>
-#include <cstdio>
 
 namespace {
 
@@ -18,21 +18,25 @@ constexpr float kClusterRadius = 0.01f;
 // count towards its colour.
 constexpr float kTrimDistance = 0.06f;
 
-// As a stream writes floats (six significant digits), without a stream per
-// line: noisy images have a palette colour per pixel.
+// As a stream writes floats (six significant digits, as printf's %g), without
+// a stream or printf per line: noisy images have a palette colour per pixel.
 std::string colourText(const HsvaColour &c)
 {
     char text[80];
-    const int n = std::snprintf(text, sizeof text, "%g %g %g %g\n", double(c.h), double(c.s), double(c.v), double(c.a));
-    return std::string(text, size_t(std::max(n, 0)));
+    char *end = text;
+    for (const float channel : {c.h, c.s, c.v, c.a}) {
+        if (end != text)
+            *end++ = ' ';
+        end = std::to_chars(end, text + sizeof text, double(channel), std::chars_format::general, 6).ptr;
+    }
+    *end++ = '\n';
+    return std::string(text, end);
 }
 
-void paint(Tracer &t, const TraceRegion &r, const HsvaColour &colour, int paletteIndex)
+void paint(Tracer &t, const TraceRegion &r, int paletteIndex)
 {
-    for (int ci : r.cells) {
-        t.cells[size_t(ci)].paletteColour = colour;
+    for (int ci : r.cells)
         t.cells[size_t(ci)].paletteIndex = paletteIndex;
-    }
 }
 
 float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
@@ -42,7 +46,8 @@ float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
 }
 
 // Bucket key to a range of points: open addressing in one array, as noisy
-// images look up sixteen buckets for each of a million points.
+// images look up sixteen buckets for each of a million points. The ranges
+// stay where they are once inserted, so a range's address stays valid.
 class BucketTable {
 public:
     using Key = long long;
@@ -57,22 +62,23 @@ public:
         mask = size - 1;
     }
 
-    void insert(Key key, Range range)
+    Range *insert(Key key, Range range)
     {
         size_t i = slotOf(key);
         while (entries[i].first != kEmpty)
             i = (i + 1) & mask;
         entries[i] = {key, range};
+        return &entries[i].second;
     }
 
-    // The key's range, empty when the bucket holds no point.
-    Range find(Key key) const
+    // The key's range, null when the bucket holds no point.
+    Range *find(Key key)
     {
         for (size_t i = slotOf(key);; i = (i + 1) & mask) {
             if (entries[i].first == key)
-                return entries[i].second;
+                return &entries[i].second;
             if (entries[i].first == kEmpty)
-                return {0, 0};
+                return nullptr;
         }
     }
 
@@ -89,7 +95,11 @@ private:
 // numbered by their first point. A hash grid of buckets twice the radius wide
 // finds the neighbours, so many regions do not make the search quadratic: a
 // point within the radius lies in the point's own bucket or the next one on
-// the side of the bucket the point is nearer to, 2^4 buckets in all.
+// the side of the bucket the point is nearer to, 2^4 buckets in all. A
+// point leaves its bucket's range as soon as a cluster takes it, so the
+// many equal colours of hatching or noise are not scanned again for every
+// point of their cluster. The clusters are the connected groups whatever
+// the order of the scan.
 std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clusterCount)
 {
     using Key = long long;
@@ -118,13 +128,27 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
     }
     std::sort(byBucket.begin(), byBucket.end());
     BucketTable buckets(byBucket.size());
+    // Per point: its place in byBucket and its bucket's range, whose end
+    // shrinks as points are taken (taken points move behind it).
+    std::vector<int> place(points.size());
+    std::vector<BucketTable::Range *> bucketOf(points.size());
     for (int i = 0; i < int(byBucket.size());) {
         int end = i + 1;
         while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
             ++end;
-        buckets.insert(byBucket[size_t(i)].first, {i, end});
+        BucketTable::Range *range = buckets.insert(byBucket[size_t(i)].first, {i, end});
+        for (int k = i; k < end; ++k) {
+            place[size_t(byBucket[size_t(k)].second)] = k;
+            bucketOf[size_t(byBucket[size_t(k)].second)] = range;
+        }
         i = end;
     }
+    auto take = [&](int p) {
+        const int at = place[size_t(p)], last = --bucketOf[size_t(p)]->second;
+        std::swap(byBucket[size_t(at)], byBucket[size_t(last)]);
+        place[size_t(byBucket[size_t(at)].second)] = at;
+        place[size_t(p)] = last;
+    };
 
     std::vector<int> cluster(points.size(), -1);
     clusterCount = 0;
@@ -133,6 +157,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         if (cluster[size_t(seed)] >= 0)
             continue;
         cluster[size_t(seed)] = clusterCount;
+        take(seed);
         stack.assign(1, seed);
         while (!stack.empty()) {
             const int p = stack.back();
@@ -149,15 +174,19 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
                 int nb[4];
                 for (int k = 0; k < 4; ++k)
                     nb[k] = b[k] + ((near >> k) & 1) * side[k];
-                const auto [begin, end] = buckets.find(keyOf(nb));
-                for (int k = begin; k < end; ++k) {
+                const BucketTable::Range *range = buckets.find(keyOf(nb));
+                if (!range)
+                    continue;
+                // Taking q moves an untaken point into its place: look there again.
+                for (int k = range->first; k < range->second;) {
                     const int q = byBucket[size_t(k)].second;
-                    if (cluster[size_t(q)] >= 0)
-                        continue;
                     const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
-                    if (d2 >= kClusterRadius * kClusterRadius)
+                    if (d2 >= kClusterRadius * kClusterRadius) {
+                        ++k;
                         continue;
+                    }
                     cluster[size_t(q)] = clusterCount;
+                    take(q);
                     stack.push_back(q);
                 }
             }
@@ -254,8 +283,9 @@ void clusteredPalette(Tracer &t)
     for (size_t i = 0; i < t.regions.size(); ++i) {
         t.regions[i].paletteIndex = cluster[i];
         t.regions[i].paletteColour = means[size_t(cluster[i])];
-        paint(t, t.regions[i], means[size_t(cluster[i])], cluster[i]);
+        paint(t, t.regions[i], cluster[i]);
     }
+    t.palette = std::move(means);
     writeDiagnostic(clustered == points.size() ? "scan completed\n" : "scan error!\n");
 }
 
@@ -268,7 +298,8 @@ void twoColourPalette(Tracer &t)
         if (r.colour.a < 0.95f) {
             r.paletteIndex = nextIndex++;
             r.paletteColour = r.colour;
-            paint(t, r, r.colour, r.paletteIndex);
+            t.palette.push_back(r.colour);
+            paint(t, r, r.paletteIndex);
             continue;
         }
         if (!dark || brightness(r) < brightness(*dark))
@@ -282,6 +313,8 @@ void twoColourPalette(Tracer &t)
     writeDiagnostic(colourText(darkColour));
     writeDiagnostic(colourText(lightColour));
     const int lightIndex = nextIndex, darkIndex = nextIndex + 1;
+    t.palette.push_back(lightColour);
+    t.palette.push_back(darkColour);
     for (TraceRegion &r : t.regions) {
         if (r.colour.a < 0.95f)
             continue;
@@ -289,7 +322,7 @@ void twoColourPalette(Tracer &t)
         const bool takesLight = toDark > toLight || (toDark < 0.1f && toLight < 0.1f);
         r.paletteIndex = takesLight ? lightIndex : darkIndex;
         r.paletteColour = takesLight ? lightColour : darkColour;
-        paint(t, r, r.paletteColour, r.paletteIndex);
+        paint(t, r, r.paletteIndex);
     }
 }
 
@@ -297,6 +330,7 @@ void twoColourPalette(Tracer &t)
 
 void Tracer::buildPalette()
 {
+    palette.clear();
     if (parameters.twoColours)
         twoColourPalette(*this);
     else

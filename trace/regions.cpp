@@ -8,6 +8,7 @@
 #include "trace/tracer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -18,29 +19,31 @@ constexpr float kGrowingHueWeight = 0.1225f;
 
 bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark[1] == 2; }
 
-void updateMean(TraceRegion &r)
+// A growing region's running sums of hue, saturation, value and alpha:
+// needed only while growing, so kept beside the regions, not in them.
+using ColourSum = std::array<double, 4>;
+
+void updateMean(TraceRegion &r, const ColourSum &sum)
 {
     const double n = std::max(r.cellCount, 1);
-    r.colour = {float(r.colourSum[0] / n), float(r.colourSum[1] / n), float(r.colourSum[2] / n),
-                float(r.colourSum[3] / n)};
-    for (int k = 0; k < 4; ++k)
-        r.meanRgba[k] = float(r.rgbaSum[k] / n);
+    r.colour = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)};
 }
 
-void addToSums(TraceRegion &r, const TraceCell &c, double sign)
+void addToSums(TraceRegion &r, ColourSum &sum, const TraceCell &c, double sign)
 {
     const float colour[4] = {c.colour.h, c.colour.s, c.colour.v, c.colour.a};
-    for (int k = 0; k < 4; ++k) {
-        r.colourSum[k] += sign * colour[k];
-        r.rgbaSum[k] += sign * c.rgba[k];
-    }
+    for (int k = 0; k < 4; ++k)
+        sum[size_t(k)] += sign * colour[k];
     r.cellCount += int(sign);
-    updateMean(r);
+    updateMean(r, sum);
 }
 
 struct Growing {
     Tracer &t;
     std::vector<TraceRegion> &regions;
+    std::vector<ColourSum> sums;  // by region
+    std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
+    std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
     std::vector<int> front, next; // the growing region's newest cells, kept between calls for their capacity
 
     // An alias cell first takes the region's mean so that it does not
@@ -49,20 +52,20 @@ struct Growing {
     {
         TraceCell &c = t.cells[size_t(cellIndex)];
         TraceRegion &r = regions[size_t(regionId)];
-        if (isAliasCell(c) && r.cellCount > 0)
+        if (isAlias[size_t(cellIndex)] && r.cellCount > 0)
             c.colour = r.colour;
-        c.region = regionId;
+        regionOf[size_t(cellIndex)] = regionId;
         r.cells.push_back(cellIndex);
-        addToSums(r, c, 1);
+        addToSums(r, sums[size_t(regionId)], c, 1);
     }
 
     void removeFromRegion(int cellIndex)
     {
-        TraceCell &c = t.cells[size_t(cellIndex)];
-        if (c.region < 0)
+        int &region = regionOf[size_t(cellIndex)];
+        if (region < 0)
             return;
-        addToSums(regions[size_t(c.region)], c, -1);
-        c.region = -1;
+        addToSums(regions[size_t(region)], sums[size_t(region)], t.cells[size_t(cellIndex)], -1);
+        region = -1;
     }
 
     void absorb(int into, int from, std::vector<int> &front)
@@ -70,19 +73,18 @@ struct Growing {
         TraceRegion &src = regions[size_t(from)];
         TraceRegion &dst = regions[size_t(into)];
         for (int ci : src.cells) {
-            if (t.cells[size_t(ci)].region != from)
+            if (regionOf[size_t(ci)] != from)
                 continue;
-            t.cells[size_t(ci)].region = into;
+            regionOf[size_t(ci)] = into;
             dst.cells.push_back(ci);
             front.push_back(ci);
         }
-        for (int k = 0; k < 4; ++k) {
-            dst.colourSum[k] += src.colourSum[k];
-            dst.rgbaSum[k] += src.rgbaSum[k];
-        }
+        for (size_t k = 0; k < 4; ++k)
+            sums[size_t(into)][k] += sums[size_t(from)][k];
         dst.cellCount += src.cellCount;
-        updateMean(dst);
+        updateMean(dst, sums[size_t(into)]);
         src = TraceRegion{};
+        sums[size_t(from)] = {};
     }
 };
 
@@ -109,16 +111,15 @@ bool joins(const HsvaColour &n, const HsvaColour &c, int pass, float threshold)
 void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
 {
     Tracer &t = g.t;
-    TraceCell &seed = t.cells[size_t(start)];
-    if (seed.region < 0) {
-        if (isAliasCell(seed))
+    if (g.regionOf[size_t(start)] < 0) {
+        if (g.isAlias[size_t(start)])
             return;
-        seed.region = int(g.regions.size());
         g.regions.push_back({});
+        g.sums.push_back({});
         grown.push_back(0);
-        g.add(seed.region, start);
+        g.add(int(g.regions.size()) - 1, start);
     }
-    const int id = seed.region;
+    const int id = g.regionOf[size_t(start)];
     if (grown[size_t(id)])
         return;
     grown[size_t(id)] = 1;
@@ -130,22 +131,23 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     while (!front.empty()) {
         next.clear();
         for (int ci : front) {
-            const TraceCell &c = t.cells[size_t(ci)];
-            if (c.region != id)
+            if (g.regionOf[size_t(ci)] != id)
                 continue;
+            const int cx = t.columnOf(ci), cy = t.rowOf(ci);
             for (const auto &step : steps) {
-                const int nx = c.column + step[0], ny = c.row + step[1];
+                const int nx = cx + step[0], ny = cy + step[1];
                 if (!t.insideGrid(nx, ny))
                     continue;
                 const int ni = t.index(nx, ny);
-                TraceCell &n = t.cells[size_t(ni)];
-                if (n.region == id || (isAliasCell(n) && pass <= 3))
+                const int theirRegion = g.regionOf[size_t(ni)];
+                if (theirRegion == id || (g.isAlias[size_t(ni)] && pass <= 3))
                     continue;
-                const HsvaColour &theirs = n.region >= 0 ? g.regions[size_t(n.region)].colour : n.colour;
+                const HsvaColour &theirs =
+                    theirRegion >= 0 ? g.regions[size_t(theirRegion)].colour : t.cells[size_t(ni)].colour;
                 if (!joins(theirs, g.regions[size_t(id)].colour, pass, threshold))
                     continue;
-                if (n.region >= 0) {
-                    g.absorb(id, n.region, next);
+                if (theirRegion >= 0) {
+                    g.absorb(id, theirRegion, next);
                 } else {
                     g.add(id, ni);
                     next.push_back(ni);
@@ -169,8 +171,8 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
         const AliasRamp &ramp = t.aliasRamps[size_t(c.aliasRamp)];
         const TraceCell &a = t.cells[size_t(ramp.first)], &b = t.cells[size_t(ramp.last)];
         const bool nearerA = colourDistance(c.colour, b.colour) > colourDistance(c.colour, a.colour);
-        const int side = nearerA ? a.region : b.region;
-        if (side < 0 || side == c.region)
+        const int side = g.regionOf[size_t(nearerA ? ramp.first : ramp.last)];
+        if (side < 0 || side == g.regionOf[size_t(ci)])
             continue;
         g.removeFromRegion(ci);
         g.add(side, ci);
@@ -185,8 +187,8 @@ void rebuildCellLists(Tracer &t)
     for (TraceRegion &r : t.regions)
         r.cells.clear();
     for (int ci = 0; ci < int(t.cells.size()); ++ci) {
-        if (t.cells[size_t(ci)].region >= 0)
-            t.regions[size_t(t.cells[size_t(ci)].region)].cells.push_back(ci);
+        if (t.cellRegions[size_t(ci)] >= 0)
+            t.regions[size_t(t.cellRegions[size_t(ci)])].cells.push_back(ci);
     }
 }
 
@@ -202,9 +204,9 @@ void compactRegions(Tracer &t)
         }
     }
     t.regions = std::move(kept);
-    for (TraceCell &c : t.cells) {
-        if (c.region >= 0)
-            c.region = newId[size_t(c.region)];
+    for (int &region : t.cellRegions) {
+        if (region >= 0)
+            region = newId[size_t(region)];
     }
 }
 
@@ -213,11 +215,14 @@ void compactRegions(Tracer &t)
 void Tracer::growRegions()
 {
     regions.clear();
-    Growing g{*this, regions, {}, {}};
+    cellRegions.assign(cells.size(), -1);
+    Growing g{*this, regions, {}, cellRegions, std::vector<uint8_t>(cells.size()), {}, {}};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
-        if (isAliasCell(cells[size_t(ci)]))
+        if (isAliasCell(cells[size_t(ci)])) {
+            g.isAlias[size_t(ci)] = 1;
             aliasCells.push_back(ci);
+        }
     }
     for (int pass = 0; pass < kPasses; ++pass) {
         std::vector<char> grown(regions.size(), 0);

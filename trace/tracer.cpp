@@ -53,17 +53,12 @@ void Tracer::resizeGrid(int w, int h)
     gridWidth = width + 4;
     gridHeight = height + 4;
     cells.assign(size_t(gridWidth) * size_t(gridHeight), TraceCell{});
-    for (int x = 0; x < gridWidth; ++x) {
-        for (int y = 0; y < gridHeight; ++y) {
-            TraceCell &c = cell(x, y);
-            c.column = x;
-            c.row = y;
-        }
-    }
+    cellRegions.clear();
     aliasRamps.clear();
     edgeLines.clear();
     regions.clear();
     pieces.clear();
+    palette.clear();
     hasTransparency = false;
 }
 
@@ -73,10 +68,6 @@ void Tracer::loadPixel(int x, int y, int red, int green, int blue, int alpha)
         return;
     TraceCell &c = cell(x + 2, y + 2);
     const float r = red / 255.0f, g = green / 255.0f, b = blue / 255.0f, a = alpha / 255.0f;
-    c.rgba[0] = r;
-    c.rgba[1] = g;
-    c.rgba[2] = b;
-    c.rgba[3] = a;
     c.colour = hsvaFromRgba(r, g, b, a);
     c.key = a * (1 + c.colour.v);
     if (a < 0.99f)

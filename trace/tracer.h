@@ -2,6 +2,7 @@
 
 #include "geometry/point.h"
 #include "pathops/curvefit.h"
+#include "trace/gridallocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,23 +21,22 @@ struct HsvaColour {
     float h = -1, s = -1, v = -1, a = -1;
 };
 
+// One per grid cell, so kept small: a noisy image has a million of them.
+// The grid position follows from the cell's index (Tracer::columnOf, rowOf)
+// and the stage 2 region lies in Tracer::cellRegions.
 struct TraceCell {
     HsvaColour colour;                    // as loaded; an alias cell takes its region's mean
-    float rgba[4] = {-1, -1, -1, -1};     // red, green, blue, alpha, 0 to 1
     int label = -1;                       // stage 5 region
-    HsvaColour paletteColour{0, 0, 0, 0}; // stage 4
-    int paletteIndex = -1;                // stage 4, merged by stage 5
-    int column = 0, row = 0;              // grid position
+    int paletteIndex = -1;                // stage 4, merged by stage 5; its colour is in Tracer::palette
     uint8_t upperWalked = 0, leftWalked = 0; // stage 5: grid edges already walked
     uint8_t hasEdgeLine = 0;              // stage 3
     float edgeStrength = -1;              // stage 3
     int edgeLine = -1;                    // stage 3, index into the edge lines
-    float key = -1;                       // alpha * (1 + value): brightness for edges
+    float key = -1;                       // alpha * (1 + value) as loaded: brightness for edges
     float offsetX = 0, offsetY = 0;       // stage 5: sub-pixel move of the upper-left corner
     uint8_t aliasMark[4] = {};            // per direction: 1 ramp start, 2 alias cell, 3 ramp end;
                                           // horizontal, vertical, two reserved diagonals
     int aliasRamp = -1;                   // stage 1, index into the alias ramps
-    int region = -1;                      // stage 2 region
 };
 
 // The ramp through an alias cell: the cells at its two ends (the colours on
@@ -55,7 +55,6 @@ struct EdgeLine {
 // The boundary between two stage 5 regions, as walked along grid edges.
 struct BoundaryPiece {
     std::vector<SPoint> points;       // walked, then moved, merged and fitted
-    std::vector<SPoint> walkedPoints; // as walked, to apply the offsets again
     int firstRegion = -1;             // the region of cell A of the walk (on the walk's right)
     int secondRegion = -1;            // the region of cell B
     int edgeLineSteps = 0;            // walk steps that used an edge line
@@ -69,10 +68,7 @@ struct AttachedPiece {
 
 struct TraceRegion {
     std::vector<int> cells;          // grid indices
-    double colourSum[4] = {};        // hue, saturation, value, alpha
-    double rgbaSum[4] = {};
     HsvaColour colour;               // mean of the cells' colours
-    float meanRgba[4] = {-1, -1, -1, -1};
     HsvaColour paletteColour{0, 0, 0, 0};
     int paletteIndex = -1;
     int cellCount = 0;
@@ -132,13 +128,24 @@ public:
     int width = 0, height = 0;         // image
     int gridWidth = 4, gridHeight = 4; // image plus a border of 2 cells
     bool hasTransparency = false;
-    std::vector<TraceCell> cells; // column by column
+    std::vector<TraceCell, GridAllocator<TraceCell>> cells; // column by column
+    // Stage 2 region of every cell, by grid index: apart from the cells, as
+    // growing reads it for every neighbour of every cell it reaches.
+    std::vector<int, GridAllocator<int>> cellRegions;
     std::vector<AliasRamp> aliasRamps;
     std::vector<EdgeLine> edgeLines;
     std::vector<TraceRegion> regions;
     std::vector<BoundaryPiece> pieces;
+    std::vector<HsvaColour> palette; // stage 4: the colour of each palette index
 
     int index(int column, int row) const { return column * gridHeight + row; }
+    int columnOf(int index) const { return index / gridHeight; }
+    // The cell's palette colour; 0 everywhere before stage 4 gives it one.
+    HsvaColour paletteColourOf(const TraceCell &c) const
+    {
+        return c.paletteIndex >= 0 ? palette[size_t(c.paletteIndex)] : HsvaColour{0, 0, 0, 0};
+    }
+    int rowOf(int index) const { return index % gridHeight; }
     TraceCell &cell(int column, int row) { return cells[size_t(index(column, row))]; }
     const TraceCell &cell(int column, int row) const { return cells[size_t(index(column, row))]; }
     bool insideGrid(int column, int row) const

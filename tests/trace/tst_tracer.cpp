@@ -1,15 +1,18 @@
 // The tracing engine on small generated images: regions, where their
 // outlines run relative to the pixel grid and the edges, noise merging, the
-// two-colour palette, region colours under hatching and thin lines.
+// two-colour palette, region colours under hatching and thin lines, and the
+// same result on any number of threads.
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -130,6 +133,23 @@ QImage hatched(qreal spacing, qreal angle, bool crossed)
     return image;
 }
 
+// Every pixel's channels moved together by a seeded amount within
+// -amount..amount, as a scan or a photo of flat artwork shows them.
+QImage grainy(QImage image, int amount)
+{
+    quint32 seed = 3;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int d = int((seed >> 16) % quint32(2 * amount + 1)) - amount;
+            const QColor c = image.pixelColor(x, y);
+            image.setPixelColor(x, y, QColor(std::clamp(c.red() + d, 0, 255), std::clamp(c.green() + d, 0, 255),
+                                             std::clamp(c.blue() + d, 0, 255)));
+        }
+    }
+    return image;
+}
+
 // The light disc under dark anti-aliased dots of many sizes, seeded.
 QImage stippled(int dots)
 {
@@ -166,6 +186,24 @@ QImage fillBesideRamp()
     return image;
 }
 
+// Every region's palette colour and the exact points of its loops, as bytes.
+QByteArray resultBytes(const Tracer &t)
+{
+    QByteArray bytes;
+    auto append = [&bytes](const auto &value) { bytes.append(reinterpret_cast<const char *>(&value), sizeof value); };
+    for (const TraceRegion &r : t.regions) {
+        append(r.paletteColour);
+        append(r.contours.size());
+        for (const auto &loop : r.contours) {
+            for (const FittedCubic &c : contourCubics(t, loop)) {
+                for (const SPoint &p : c.p)
+                    append(std::array{p.x, p.y});
+            }
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestTracer : public QObject {
@@ -188,6 +226,7 @@ private Q_SLOTS:
     void hatchingKeepsTheFillColour();
     void thinLinesSurvive_data();
     void thinLinesSurvive();
+    void sameResultOnAnyNumberOfThreads();
 };
 
 void TestTracer::flatColourIsOneRectangle()
@@ -356,25 +395,32 @@ void TestTracer::processWideEngineStartsWithDefaults()
 
 // Dark hatching, dots and the ramps around them chain, colour by colour,
 // into the fill's palette colour; the fill's colour must stay the fill's.
+// The fill's pixels keep the fill's colour (give or take the grain of a
+// grainy picture), however much ink lies between them.
 void TestTracer::hatchingKeepsTheFillColour_data()
 {
     QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("grain");
 
-    QTest::newRow("slanted, 4 px apart") << hatched(4, 45, false);
-    QTest::newRow("upright on the grid, 4 px apart") << hatched(4, 0, false);
-    QTest::newRow("crossed, 3 px apart") << hatched(3, 45, true);
-    QTest::newRow("stippled, 1500 dots") << stippled(1500);
-    QTest::newRow("beside a smooth ramp to the ink") << fillBesideRamp();
+    QTest::newRow("slanted, 4 px apart") << hatched(4, 45, false) << 0;
+    QTest::newRow("upright on the grid, 4 px apart") << hatched(4, 0, false) << 0;
+    QTest::newRow("crossed, 3 px apart") << hatched(3, 45, true) << 0;
+    QTest::newRow("stippled, 1500 dots") << stippled(1500) << 0;
+    QTest::newRow("beside a smooth ramp to the ink") << fillBesideRamp() << 0;
+    // A mean of the regions' colours, unweighted, made this fill dark grey
+    // (15.8 levels off on average).
+    QTest::newRow("grainy, crossed 4 px apart") << grainy(hatched(4, 45, true), 5) << 5;
 }
 
 void TestTracer::hatchingKeepsTheFillColour()
 {
     QFETCH(QImage, image);
+    QFETCH(int, grain);
     const Tracer t = traced(image);
     long fillPixels = 0, distances = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != kHatchFill)
+            if (channelDistance(image.pixelColor(x, y), kHatchFill) > grain)
                 continue;
             ++fillPixels;
             distances += channelDistance(tracedColour(t, x, y), kHatchFill);
@@ -382,7 +428,7 @@ void TestTracer::hatchingKeepsTheFillColour()
     }
     QVERIFY(fillPixels > 500);
     const double meanDistance = double(distances) / double(fillPixels);
-    QVERIFY2(meanDistance < 6, qPrintable(QString::number(meanDistance)));
+    QVERIFY2(meanDistance < 6 + grain, qPrintable(QString::number(meanDistance)));
     QVERIFY(everyLoopClosed(t));
 }
 
@@ -428,6 +474,39 @@ void TestTracer::thinLinesSurvive()
     QVERIFY(core > 300);
     QVERIFY2(kept >= core * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(core)));
     QVERIFY(everyLoopClosed(t));
+}
+
+// Outlines are fitted and closed on several threads: the result must not
+// depend on how many there are or which finishes first.
+void TestTracer::sameResultOnAnyNumberOfThreads()
+{
+    QImage image = stippled(1500);
+    {
+        // A corner of noise gives thousands of regions and pieces.
+        QPainter p(&image);
+        QImage noise(40, 40, QImage::Format_ARGB32);
+        quint32 seed = 11;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed | 0xff000000u);
+            }
+        }
+        p.drawImage(0, 0, noise);
+    }
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    std::vector<QByteArray> results;
+    for (int count : {1, 2, 5}) {
+        pool->setMaxThreadCount(count);
+        const Tracer t = traced(image);
+        QVERIFY(t.pieces.size() > 1000);
+        results.push_back(resultBytes(t));
+    }
+    pool->setMaxThreadCount(threads);
+    QVERIFY(!results[0].isEmpty());
+    QVERIFY(results[1] == results[0]);
+    QVERIFY(results[2] == results[0]);
 }
 
 QTEST_MAIN(TestTracer)
