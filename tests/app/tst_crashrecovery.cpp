@@ -156,11 +156,26 @@ void TestCrashRecovery::killedEditorOffersItsDrawingBack()
     startEditor(first, {drawing});
     const QString window = waitForWindow(QStringLiteral("^drawing\\.svg"));
     QVERIFY2(!window.isEmpty(), "the editor's window did not appear");
-    const QRect frame = geometryOf(window);
-    QVERIFY(frame.width() > 300 && frame.height() > 300);
-    QVERIFY(focusAndType(window, QStringLiteral("m"))); // the rectangle tool
-    const QPoint centre = frame.center();
-    QVERIFY(drag(centre - QPoint(60, 40), centre + QPoint(60, 40)));
+    // A loaded machine may still be laying the window out when it first
+    // shows: the drawing is tried again until the title marks the change.
+    bool drawn = false;
+    for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
+        QTest::qWait(1000);
+        const QRect frame = geometryOf(window);
+        QVERIFY(frame.width() > 300 && frame.height() > 300);
+        QVERIFY(focusAndType(window, QStringLiteral("m"))); // the rectangle tool
+        const QPoint centre = frame.center();
+        QVERIFY(drag(centre - QPoint(60, 40), centre + QPoint(60, 40)));
+        for (int poll = 0; poll < 40 && !drawn; ++poll) {
+            drawn = !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("^drawing\\.svg\\*")}, 5000)
+                         .value_or(QString())
+                         .isEmpty();
+            if (!drawn)
+                QTest::qWait(250);
+        }
+    }
+    QVERIFY2(drawn, "the drag drew nothing");
 
     // The rectangle reaches the autosave with nothing saved by the user.
     QTRY_VERIFY_WITH_TIMEOUT(autosavesUnder(data).size() == 1 && shapesIn(autosavesUnder(data).first()) == 1, 30000);
