@@ -1,8 +1,10 @@
 #include "app/application.h"
+#include "app/autosave.h"
 #include "app/mainwindow.h"
 #include "canvas/docrender.h"
 
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,6 +31,12 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     for (int i = 1; i < argc; ++i)
         window.canvas()->startupFiles.append(QString::fromLocal8Bit(argv[i]));
+    Autosave autosave(window.canvasController());
     window.showMaximized();
-    return app.exec();
+    QTimer::singleShot(0, &window, [&window, &autosave] { window.offerRecovery(autosave); });
+    const int status = app.exec();
+    // Only a normal end gets here: after a crash or a kill the session's
+    // autosaves stay for the next start to offer.
+    autosave.endSession();
+    return status;
 }

@@ -44,7 +44,9 @@ MainWindow *MainWindow::instance()
 }
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), quitApplication([] { QCoreApplication::quit(); })
+    // exit(), not quit(): quit() sends the Quit event this window answers
+    // with the quit flow, which would end in quit() again, without end.
+    : QMainWindow(parent), quitApplication([] { QCoreApplication::exit(0); })
 {
     theWindow = this;
     setupUi(this);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class Autosave;
 class CanvasController;
 class DocumentSetup;
 class ExportOption;
@@ -53,6 +54,9 @@ public:
     // What a drop does: drawings (.svg) open, images (.png, .jpg, .jpeg) are
     // placed, other files are passed over; at most the first 32.
     void openDroppedFiles(const QList<QUrl> &urls);
+    // Offers the documents of earlier runs that did not end normally in one
+    // dialog; recovered ones open in tabs, modified, under their own names.
+    void offerRecovery(Autosave &autosave);
     // Enables exactly the command actions of those ids.
     void setEnabledCommands(const QList<int> &ids);
     // How the application ends; tests replace it.

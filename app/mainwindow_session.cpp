@@ -2,6 +2,7 @@
 // between runs and the quit flow that reviews modified documents.
 #include "app/mainwindow.h"
 
+#include "app/autosave.h"
 #include "app/dialogs/tracepara.h"
 #include "app/panels/codepreview.h"
 #include "app/panels/info.h"
@@ -12,7 +13,9 @@
 #include "canvas/controller.h"
 #include "canvas/docrender.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -172,4 +175,58 @@ void MainWindow::checkToQuit()
 {
     if (controller->documents().empty())
         quitApplication();
+}
+
+// --- Recovery ---
+
+void MainWindow::offerRecovery(Autosave &autosave)
+{
+    const QList<AbandonedDocument> found = autosave.claimAbandoned();
+    if (found.isEmpty()) {
+        autosave.releaseClaimed();
+        return;
+    }
+    QStringList names;
+    for (const AbandonedDocument &doc : found) {
+        const QString name = doc.originalPath.isEmpty() ? tr("Untitled drawing")
+                                                        : QDir::toNativeSeparators(doc.originalPath);
+        names << tr("%1 (autosaved %2)").arg(name, QLocale().toString(doc.savedAt, QLocale::ShortFormat));
+    }
+    QMessageBox box(QMessageBox::Question, tr("Recover Documents"),
+                    tr("Lumetra did not end normally last time. These documents had unsaved changes:"),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(names.join(QLatin1Char('\n')));
+    QPushButton *recover = box.addButton(tr("Recover"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
+    // Closing the dialog keeps the documents for the next start.
+    QPushButton *later = box.addButton(tr("Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    box.exec();
+
+    QStringList failed;
+    if (box.clickedButton() == recover) {
+        QList<AbandonedDocument> recovered;
+        for (const AbandonedDocument &doc : found) {
+            const ReadReport report = controller->openDocument(doc.file);
+            if (report.status == ReadReport::CannotOpen || report.status == ReadReport::NotSvg) {
+                failed << doc.file + QStringLiteral(": ") + report.message();
+                continue;
+            }
+            controller->adoptRecovered(controller->currentDocument(), doc.originalPath);
+            recovered << doc;
+        }
+        // The recovered documents are in this run's autosave before the
+        // earlier copies go.
+        autosave.saveNow();
+        for (const AbandonedDocument &doc : recovered)
+            autosave.forgetAbandoned(doc);
+    } else if (box.clickedButton() == discard) {
+        for (const AbandonedDocument &doc : found)
+            autosave.forgetAbandoned(doc);
+    }
+    autosave.releaseClaimed();
+    if (!failed.isEmpty())
+        showProblem(tr("Recover Documents"), tr("These autosaves could not be opened and are kept:") + QLatin1Char('\n')
+                                                 + failed.join(QLatin1Char('\n')));
 }

@@ -54,13 +54,7 @@ SDocument *CanvasController::newDocument(double width, double height)
 {
     auto doc = std::make_unique<SDocument>();
     doc->setCanvasSize(width, height);
-    // The lowest number no open untitled document shows.
-    auto shown = [this](int n) {
-        return std::any_of(openDocuments.begin(), openDocuments.end(),
-                           [n](const auto &d) { return d->path.isEmpty() && d->untitledNumber == n; });
-    };
-    while (shown(doc->untitledNumber))
-        ++doc->untitledNumber;
+    doc->untitledNumber = freeUntitledNumber();
     current = doc.get();
     openDocuments.push_back(std::move(doc));
     if (renderer)
@@ -89,6 +83,28 @@ ReadReport CanvasController::openDocument(const QString &path)
         actualSize(renderer->widgetRect().size());
     documentSwitched();
     return report;
+}
+
+int CanvasController::freeUntitledNumber(const SDocument *except) const
+{
+    // The lowest number no other open untitled document shows.
+    auto shown = [this, except](int n) {
+        return std::any_of(openDocuments.begin(), openDocuments.end(), [n, except](const auto &d) {
+            return d.get() != except && d->path.isEmpty() && d->untitledNumber == n;
+        });
+    };
+    int number = 1;
+    while (shown(number))
+        ++number;
+    return number;
+}
+
+void CanvasController::adoptRecovered(SDocument *doc, const QString &originalPath)
+{
+    doc->untitledNumber = freeUntitledNumber(doc);
+    doc->path = originalPath;
+    doc->modified = true;
+    panels->documentsChanged();
 }
 
 WriteReport CanvasController::saveDocument(SDocument *doc, const QString &path)

@@ -68,6 +68,10 @@ public:
     // Writes a document to a file; on success it takes the path and is no
     // longer modified.
     WriteReport saveDocument(SDocument *doc, const QString &path);
+    // Takes a document opened from an autosave as the one it is a copy of:
+    // that file's path (empty for an untitled one, which gets a number no
+    // open document shows), and modified, as nothing of it is saved yet.
+    void adoptRecovered(SDocument *doc, const QString &originalPath);
     // Only a document of the list can become current.
     void activateDocument(SDocument *doc);
     // Closes a document; the one before it (or the first) becomes current.
@@ -220,6 +224,8 @@ public:
 private:
     // controller.cpp
     void documentSwitched();
+    // The lowest "Untitled" number no open document but `except` shows.
+    int freeUntitledNumber(const SDocument *except = nullptr) const;
     void clampPan();
     void redraw();
 

@@ -213,18 +213,24 @@ private:
         QPainterPath path;
         parsePathData(a.value(QLatin1String("d")).toString(), path);
         if (shape.type == ShapePath) {
-            shape.nodes = transformNodes(inverse(shape.matrix), fromPainterPath(path));
+            shape.nodes = fromPainterPath(path);
+            for (SPathNode &n : shape.nodes)
+                setPosition(n, toFrame(position(n), shape.matrix));
         } else if (shape.type == ShapeLine && path.elementCount() == 2) {
-            const QPointF p1 = path.elementAt(0), p2 = path.elementAt(1);
-            shape.setLine({float(p1.x()), float(p1.y()), 0, 0}, {float(p2.x()), float(p2.y()), 0, 0});
+            // In the file's frame: rebuilt from the end points as written,
+            // the frame would turn a little on every read and write.
+            shape.nodes.clear();
+            for (int i = 0; i < 2; ++i) {
+                const QPointF p = path.elementAt(i);
+                appendPoint(shape.nodes, toFrame({float(p.x()), float(p.y()), 0, 0}, shape.matrix));
+            }
         }
         readStyle(a.value(QLatin1String("style")).toString(), shape.style);
     }
 
     void readDefinitions(SShape &shape)
     {
-        const SMatrix toLocal = inverse(shape.matrix);
-        auto local = [&toLocal](double x, double y) { return transform({float(x), float(y), 0, 0}, toLocal); };
+        auto local = [&shape](double x, double y) { return toFrame({float(x), float(y), 0, 0}, shape.matrix); };
         while (xml.readNextStartElement()) {
             const QStringView name = xml.name();
             const QXmlStreamAttributes a = xml.attributes();

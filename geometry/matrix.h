@@ -27,6 +27,14 @@ SMatrix multiply(const SMatrix &A, const SMatrix &B);
 // the adjugate is returned undivided and *invertible is false.
 SMatrix inverse(const SMatrix &M, bool *invertible = nullptr, float *determinant = nullptr);
 
+// p in the frame M places it by, for an affine M in the plane: M's
+// translation is taken off first, then the inverse of its linear part is
+// applied, in double. transform(p, inverse(M)) loses the digits of a point
+// far from the origin in a small frame, where the inverse's translation is
+// as large as the point divided by the scale. z is kept; a singular or
+// projective M goes through inverse().
+SPoint toFrame(const SPoint &p, const SMatrix &M);
+
 // Rotation by radians about the axis (normalised first); about (0, 0, 1) a
 // positive angle turns (1, 0, 0) towards (0, 1, 0).
 SMatrix rotation(SPoint axis, float radians);

@@ -28,7 +28,11 @@ public:
 
     SDocument *clone() const override;
     void copyFrom(const IObj &other) override;
-    void documentChanged() override { modified = true; }
+    void documentChanged() override
+    {
+        modified = true;
+        ++changes;
+    }
 
     // --- Objects the document owns ---
     SShape *newShape();
@@ -85,6 +89,9 @@ public:
     int untitledNumber = 1;
     SUndoStack *undoStack = nullptr;
     bool modified = false;
+    // Counts the changes: lets an observer see that the document changed
+    // without comparing its content.
+    quint64 changes = 0;
     SPoint pan;
     float zoom = 1;
     bool showGrid = false;

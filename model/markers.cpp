@@ -62,7 +62,11 @@ QPainterPath SShape::markerPath(const QPainterPath &outline) const
     QPainterPath markers;
     if (outline.isEmpty() || (style.markerStart == 0 && style.markerEnd == 0))
         return markers;
-    const NodeList nodes = fromPainterPath(outline);
+    // Built about the outline's centre, in floats of the shape's own size:
+    // at the outline's place on a large page a float keeps too few digits,
+    // and the heads would turn with the file's rounding on every read.
+    const QPointF origin = outline.boundingRect().center();
+    const NodeList nodes = fromPainterPath(outline.translated(-origin));
     const float w = style.strokeWidth;
     QPainterPathStroker stroker;
     stroker.setWidth(w);
@@ -101,5 +105,6 @@ QPainterPath SShape::markerPath(const QPainterPath &outline) const
             break;
         }
     }
+    markers.translate(origin);
     return markers;
 }

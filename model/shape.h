@@ -44,6 +44,8 @@ public:
     // shape stays where it is. A box whose centre is off the origin by no
     // more than `tolerance` (in local units, on both axes) is left where it
     // is: a shape read from a file keeps the matrix the file gave it.
+    // A line gets the frame setLine gives it, unless it has that frame
+    // within `tolerance` already.
     void recentre(float tolerance = 0);
     void setLine(const SPoint &p1, const SPoint &p2);
     void setText(const QString &text, const QRectF &rect);

@@ -25,6 +25,24 @@ void placeAt(SMatrix &m, const QPointF &p)
     setTranslation(m, toPoint(p));
 }
 
+// Whether a line's local end points a, b in the frame `matrix` are as
+// setLine leaves them, within `tolerance` (never for 0).
+bool hasLineFrame(const SMatrix &matrix, const SPoint &a, const SPoint &b, float tolerance)
+{
+    if (!(tolerance > 0))
+        return false;
+    // The frame setLine makes: unit axes at right angles, the local y axis
+    // not pointing up the document, the end points on the x axis either
+    // side of the origin.
+    const SPoint u{matrix.m[0][0], matrix.m[0][1], 0, 0}, v{matrix.m[1][0], matrix.m[1][1], 0, 0};
+    constexpr float kAxisSlack = 1e-5f; // the six digits of a file
+    const bool unitAxes = std::fabs(length(u) - 1) <= kAxisSlack && std::fabs(length(v) - 1) <= kAxisSlack
+        && std::fabs(u.x * v.x + u.y * v.y) <= kAxisSlack && v.y >= 0;
+    const SPoint mid = (a + b) * 0.5f;
+    return unitAxes && a.x <= b.x && std::fabs(mid.x) <= tolerance && std::fabs(mid.y) <= tolerance
+        && std::fabs(a.y) <= tolerance && std::fabs(b.y) <= tolerance;
+}
+
 } // namespace
 
 QPainterPath polygonPath(const QRectF &rect, int sides)
@@ -61,9 +79,14 @@ void SShape::recentre(float tolerance)
         return;
     }
     if (type == ShapeLine) {
-        const SPoint p1 = transform(position(nodes.first()), matrix);
-        const SPoint p2 = transform(position(nodes[nodes.count > 1 ? 1 : 0]), matrix);
-        setLine(p1, p2);
+        const SPoint a = position(nodes.first());
+        const SPoint b = position(nodes[nodes.count > 1 ? 1 : 0]);
+        if (hasLineFrame(matrix, a, b, tolerance)) {
+            bounds = QRectF(a.x, a.y - 10, length(b - a), 20);
+            invalidateCaches();
+            return;
+        }
+        setLine(transform(a, matrix), transform(b, matrix));
         return;
     }
     // Move the nodes so their box is centred on the origin, and the matrix
@@ -174,7 +197,10 @@ QPainterPath SShape::documentOutline() const
         glyphs.addText(bounds.x(), bounds.y() + bounds.height(), font(), text);
         return toPainterPath(transformNodes(matrix, fromPainterPath(glyphs)));
     }
-    return toPainterPath(transformNodes(matrix, nodes));
+    // In double: the arrow heads and the shadow's place derive from this
+    // outline, and a float sum far from the origin would move them in the
+    // file's last digit on every read and write.
+    return toQt(matrix).map(toPainterPath(nodes));
 }
 
 QPainterPath SShape::outline() const

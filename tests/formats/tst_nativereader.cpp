@@ -171,9 +171,9 @@ void TestNativeReader::openAndSaveIsByteIdentical()
         while (at < again.size() && at < file.size() && again[at] == file[at])
             ++at;
         QEXPECT_FAIL("every kind, turned, scaled by 3.7 and moved",
-                     "a line's frame is rebuilt from its two end points, rounded to six digits, on every read", Abort);
+                     "a line's arrow heads follow its end points as read back, rounded to six digits", Abort);
         QEXPECT_FAIL("every kind, turned, scaled by 0.013 and moved",
-                     "a shadow's place follows the outline box, which moves with the rounding at this scale", Abort);
+                     "a line's arrow heads follow its end points as read back, rounded to six digits", Abort);
         QVERIFY2(again == file, qPrintable(QStringLiteral("save %1 differs at byte %2: %3 | %4")
                                                .arg(cycle)
                                                .arg(at)
