@@ -515,52 +515,6 @@ void splitAtMeetings(SContour &a, SContour &b, const Closeness &closeness, CutPo
     b = splitAtCuts(b, cutsB, closeness.pointSquared);
 }
 
-// Every crossing of two segments of one contour other than at the end
-// point they share, as cuts of that contour. Two straight neighbours meet
-// only there.
-void addOwnCrossings(const SContour &c, CutPoints &points, std::vector<Cut> &cuts)
-{
-    const IndexedContour index = indexed(c);
-    std::vector<SegmentCrossing> crossings;
-    for (int i = 0; i < c.count; ++i) {
-        forEachItemMeeting(index.bands, index.boxes[size_t(i)].min.y, index.boxes[size_t(i)].max.y, [&](int j) {
-            if (j <= i || !overlaps(index.boxes[size_t(i)], index.boxes[size_t(j)]))
-                return;
-            const bool neighbours = j == i + 1 || (i == 0 && j == c.count - 1);
-            if (neighbours && isExactlyStraight(c[i]) && isExactlyStraight(c[j]))
-                return;
-            addCrossings(c, i, c, j, points, cuts, cuts, crossings);
-        });
-    }
-}
-
-// Splits the contours of one operand where they cross themselves or each
-// other. There the operand's interior changes sides along both outlines; a
-// piece that runs along the other operand must not span such a point, or
-// its side probes read its own interior for only one part of it.
-void splitAtOwnMeetings(CurveSet &set, const Closeness &closeness, CutPoints &points)
-{
-    std::vector<SBox> boxes;
-    for (SContour &c : set.contours) {
-        std::vector<Cut> cuts;
-        addOwnCrossings(c, points, cuts);
-        c = splitAtCuts(c, cuts, closeness.pointSquared);
-        SBox box;
-        for (const SSegment &s : c) {
-            const SBox piece = controlBox(s);
-            extend(box, piece.min);
-            extend(box, piece.max);
-        }
-        boxes.push_back(box);
-    }
-    for (int i = 0; i < set.contours.count; ++i) {
-        for (int j = i + 1; j < set.contours.count; ++j) {
-            if (overlaps(boxes[size_t(i)], boxes[size_t(j)]))
-                splitAtMeetings(set.contours[i], set.contours[j], closeness, points);
-        }
-    }
-}
-
 } // namespace
 
 NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
@@ -583,8 +537,6 @@ CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)
         for (SContour &cb : splitB.contours)
             splitAtMeetings(ca, cb, closeness, points);
     }
-    splitAtOwnMeetings(splitA, closeness, points);
-    splitAtOwnMeetings(splitB, closeness, points);
     const EvenOddRegion regionA = evenOddRegion(boundaryA), regionB = evenOddRegion(boundaryB);
     // Both operands' pieces are placed before either loses any.
     const SContour piecesA = allPieces(splitA), piecesB = allPieces(splitB);
