@@ -116,16 +116,23 @@ void strokeLines(QPainter &p, const QSize &size, qreal spacing, qreal angle)
 const QColor kHatchFill(170, 186, 204);
 const QColor kInk(25, 25, 35);
 
-// A light disc under dark anti-aliased hatching one pixel wide, on white.
-QImage hatched(qreal spacing, qreal angle, bool crossed)
+// The light disc on a 120 x 120 picture, anti-aliased; what follows is
+// clipped to it.
+void paintLightDisc(QPainter &p)
 {
-    QImage image = filled(120, 120, Qt::white);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath disc;
     disc.addEllipse(QRectF(10, 10, 100, 100));
     p.fillPath(disc, kHatchFill);
     p.setClipPath(disc);
+}
+
+// A light disc under dark anti-aliased hatching one pixel wide, on white.
+QImage hatched(qreal spacing, qreal angle, bool crossed)
+{
+    QImage image = filled(120, 120, Qt::white);
+    QPainter p(&image);
+    paintLightDisc(p);
     p.setPen(QPen(kInk, 1));
     strokeLines(p, image.size(), spacing, angle);
     if (crossed)
@@ -155,11 +162,7 @@ QImage stippled(int dots)
 {
     QImage image = filled(120, 120, Qt::white);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath disc;
-    disc.addEllipse(QRectF(10, 10, 100, 100));
-    p.fillPath(disc, kHatchFill);
-    p.setClipPath(disc);
+    paintLightDisc(p);
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     quint32 seed = 7;
