@@ -202,17 +202,19 @@ void TestCanvasEditing::viewKeysAndPanning()
     QCOMPARE(doc->currentLayer->shapes.count, 0);
     QCOMPARE(c->tool(), int(ToolSelect));
 
-    // The status bar follows the pointer in document units.
+    // The status bar follows the pointer in document units. A move without a
+    // button goes through the window system (QCursor::setPos), so it arrives
+    // when the X server sends it back, not within the call.
     QTest::mouseMove(window->canvas(), at(100, 50));
     const QPointF pointer = c->viewTransform().inverted().map(QPointF(at(100, 50)));
     const QString expected = QStringLiteral("X: %1  Y: %2").arg(pointer.x(), 0, 'f', 1).arg(pointer.y(), 0, 'f', 1);
-    const QStringList shown = [this] {
+    const auto shown = [this] {
         QStringList texts;
         for (const QLabel *label : window->statusBar()->findChildren<QLabel *>())
             texts << label->text();
         return texts;
-    }();
-    QVERIFY2(shown.contains(expected), qPrintable(shown.join(QLatin1Char('|'))));
+    };
+    QTRY_VERIFY2(shown().contains(expected), qPrintable(expected + QLatin1String(" not in ") + shown().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestCanvasEditing)
