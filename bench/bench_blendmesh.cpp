@@ -1,6 +1,7 @@
 // Blend and gradient mesh: a 100-step blend of a rectangle into an ellipse
 // (outlines and styles), and a path turned into a 10 x 10 mesh and painted.
 #include "geometry/pathconvert.h"
+#include "model/style.h"
 #include "pathops/blend.h"
 #include "pathops/mesh.h"
 #include "pathops/meshrender.h"

@@ -2,32 +2,7 @@
 // filled with the paint the stroke had.
 #include "canvas/controller.h"
 
-#include "pathops/outlinestroke.h"
-
-namespace {
-
-// The outline has round caps and miter joins up to this limit whatever the
-// shape's pen says, except that round joins stay round.
-constexpr float kOutlineMiterLimit = 2;
-
-void replaceByStrokeOutline(SShape *shape)
-{
-    const int join = shape->style.joinStyle == Qt::RoundJoin ? JoinRound : JoinMiter;
-    shape->nodes = strokeOutline(shape->nodes, shape->style.strokeWidth, CapRound, join, kOutlineMiterLimit);
-    shape->type = ShapePath;
-    // A rectangle or ellipse that is now a ring must not be rebuilt from its box.
-    shape->basicType = BasicNone;
-    shape->style.fill = shape->style.stroke;
-    shape->style.stroke.enabled = false;
-    if (shape->nodes.isEmpty()) {
-        shape->bounds = QRectF();
-        shape->invalidateCaches();
-    } else {
-        shape->recentre();
-    }
-}
-
-} // namespace
+#include "shapeops/shapeoutline.h"
 
 void CanvasController::outlineStroke()
 {
@@ -45,7 +20,7 @@ void CanvasController::outlineStroke()
             continue;
         if (shape->type == ShapePath && shape->style.fill.enabled)
             keepFillBelow(shape);
-        replaceByStrokeOutline(shape);
+        replaceByStrokeOutline(*shape);
         currentStyle = shape->style;
     }
     rebuildFrame();

@@ -5,7 +5,6 @@
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "model/imagestore.h"
-#include "pathops/blend.h"
 
 #include <QFontMetrics>
 #include <QPainterPathStroker>

@@ -1,5 +1,7 @@
 #include "model/style.h"
 
+#include "pathops/blend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -164,4 +166,41 @@ QFont styleFont(const SStyle &style)
         f.setWeight(QFont::Weight(qtFontWeight(style.fontWeight)));
     f.setItalic(style.fontItalic);
     return f;
+}
+
+namespace {
+
+QColor mixColours(const QColor &a, const QColor &b, float wA)
+{
+    auto channel = [wA](int x, int y) { return std::clamp(int(std::lround(wA * x + (1 - wA) * y)), 0, 255); };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()),
+                  channel(a.alpha(), b.alpha()));
+}
+
+SPaint mixPaints(const SPaint &a, const SPaint &b, float wA)
+{
+    SPaint mixed = a;
+    mixed.start = a.start * wA + b.start * (1 - wA);
+    mixed.end = a.end * wA + b.end * (1 - wA);
+    mixed.focal = a.focal * wA + b.focal * (1 - wA);
+    for (int i = 0; i < std::min(a.stops.count, b.stops.count); ++i)
+        mixed.stops[i].color = mixColours(a.stops[i].color, b.stops[i].color, wA);
+    return mixed;
+}
+
+} // namespace
+
+SArray<SStyle> interpolateStyle(const SStyle &a, const SStyle &b, int count)
+{
+    SArray<SStyle> styles;
+    styles.reserve(std::max(count, 0));
+    for (int j = 1; j <= count; ++j) {
+        const float wA = stepWeight(j, count);
+        SStyle s = a;
+        s.strokeWidth = (1 - wA) * b.strokeWidth + wA * a.strokeWidth;
+        s.stroke = mixPaints(a.stroke, b.stroke, wA);
+        s.fill = mixPaints(a.fill, b.fill, wA);
+        styles.append(std::move(s));
+    }
+    return styles;
 }

@@ -87,3 +87,8 @@ int fileFontWeight(int qtWeight);
 
 // The font a text of this style is set in.
 QFont styleFont(const SStyle &style);
+
+// `count` copies of a's style whose stroke width, stroke paint and fill paint
+// (colours, gradient points and stop colours) are mixed with b's, step j
+// weighted as a blend's step j (stepWeight).
+SArray<SStyle> interpolateStyle(const SStyle &a, const SStyle &b, int count);

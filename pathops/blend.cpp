@@ -9,8 +9,6 @@
 
 namespace {
 
-float stepWeight(int j, int count) { return 1 - float(j) / float(count + 1); }
-
 SPathNode mixNodes(const SPathNode &a, const SPathNode &b, float wA)
 {
     return nodeAt(position(a) * wA + position(b) * (1 - wA));
@@ -160,24 +158,6 @@ void resetNodes(SContour &c)
     }
 }
 
-QColor mixColours(const QColor &a, const QColor &b, float wA)
-{
-    auto channel = [wA](int x, int y) { return std::clamp(int(std::lround(wA * x + (1 - wA) * y)), 0, 255); };
-    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()),
-                  channel(a.alpha(), b.alpha()));
-}
-
-SPaint mixPaints(const SPaint &a, const SPaint &b, float wA)
-{
-    SPaint mixed = a;
-    mixed.start = a.start * wA + b.start * (1 - wA);
-    mixed.end = a.end * wA + b.end * (1 - wA);
-    mixed.focal = a.focal * wA + b.focal * (1 - wA);
-    for (int i = 0; i < std::min(a.stops.count, b.stops.count); ++i)
-        mixed.stops[i].color = mixColours(a.stops[i].color, b.stops[i].color, wA);
-    return mixed;
-}
-
 // b, reversed when its ends lie nearer to a's opposite ends than to a's
 // matching ones, so that the blend does not twist through itself.
 SContour alignedWith(const SContour &a, const SContour &b)
@@ -189,6 +169,8 @@ SContour alignedWith(const SContour &a, const SContour &b)
 }
 
 } // namespace
+
+float stepWeight(int j, int count) { return 1 - float(j) / float(count + 1); }
 
 float arcLength(const SSegment &s)
 {
@@ -398,21 +380,6 @@ SArray<CurveSet> blendPatches(const CurveSet &p, const CurveSet &q, int count)
     blendLines(p.rows, q.rows, &CurveSet::rows);
     blendLines(p.columns, q.columns, &CurveSet::columns);
     return patches;
-}
-
-SArray<SStyle> interpolateStyle(const SStyle &a, const SStyle &b, int count)
-{
-    SArray<SStyle> styles;
-    styles.reserve(std::max(count, 0));
-    for (int j = 1; j <= count; ++j) {
-        const float wA = stepWeight(j, count);
-        SStyle s = a;
-        s.strokeWidth = (1 - wA) * b.strokeWidth + wA * a.strokeWidth;
-        s.stroke = mixPaints(a.stroke, b.stroke, wA);
-        s.fill = mixPaints(a.fill, b.fill, wA);
-        styles.append(std::move(s));
-    }
-    return styles;
 }
 
 SArray<SContour> blendOutlines(const NodeList &a, const NodeList &b, int count)

@@ -2,7 +2,6 @@
 
 #include "geometry/curveset.h"
 #include "geometry/nodelist.h"
-#include "model/style.h"
 
 #include <optional>
 #include <utility>
@@ -10,6 +9,9 @@
 // Blending two outlines into intermediate ones. Step j of count mixes the
 // first input with weight 1 - j / (count + 1) and the second with the rest,
 // so step 1 lies nearest the first input and neither input is repeated.
+
+// The first input's weight in step j of count.
+float stepWeight(int j, int count);
 
 // A straight segment measures its chord; a curve the sum of 32 chords.
 float arcLength(const SSegment &s);
@@ -47,10 +49,6 @@ std::optional<CurveSet> makePatchFromPath(const NodeList &nodes);
 // `count` patches between p and q, each row and column blended with
 // blendCurves at 128 samples.
 SArray<CurveSet> blendPatches(const CurveSet &p, const CurveSet &q, int count);
-
-// `count` copies of a's style whose stroke width, stroke paint and fill paint
-// (colours, gradient points and stop colours) are mixed with b's.
-SArray<SStyle> interpolateStyle(const SStyle &a, const SStyle &b, int count);
 
 // The outlines of a blend between two outlines given in one coordinate
 // system: patches when either is closed (both are closed first), matched

@@ -69,10 +69,12 @@ struct Closeness {
     double side = 0.002;
 };
 
-// Of the point tolerance: at page sizes, just below the 0.005 by which the
+// Of the point tolerance: at page sizes, just below the distance by which the
 // commands push an operand out, beyond the float noise between two outlines
 // drawn along the same line.
 constexpr double kSideShare = 0.63;
+static_assert(kSideShare * kSideShare * POINT_TOLERANCE < double(kSubtractPushOut) * kSubtractPushOut,
+              "a pushed-out operand must lie beyond the side probes");
 // The point tolerance as a share of the operands' extent, below page sizes.
 constexpr double kRelativePointTolerance = 1e-5;
 // Float steps at the operands' largest coordinate that the point tolerance

@@ -16,6 +16,13 @@ enum BooleanOp {
     BooleanIntersect = 2,
 };
 
+// How far the boolean commands push each later operand out from its own
+// origin, in document units: an edge it shares with the result then overlaps
+// it a little instead of running exactly along it. The side probes of the
+// operations stay below the smaller distance (boolean.cpp checks it).
+constexpr float kUnionPushOut = 0.01f;
+constexpr float kSubtractPushOut = 0.005f;
+
 // The operation on two node lists in document coordinates. Open subpaths are
 // closed by a straight segment first. The result's x and y are snapped to
 // multiples of 0.5; z and w are 0.

@@ -202,10 +202,11 @@ void TestCanvasEditing::viewKeysAndPanning()
     QCOMPARE(doc->currentLayer->shapes.count, 0);
     QCOMPARE(c->tool(), int(ToolSelect));
 
-    // The status bar follows the pointer in document units. A move without a
-    // button goes through the window system (QCursor::setPos), so it arrives
-    // when the X server sends it back, not within the call.
-    QTest::mouseMove(window->canvas(), at(100, 50));
+    // The status bar follows the pointer in document units. The move goes
+    // through the window, as the window system delivers it: QTest's widget
+    // overload warps the real pointer instead, which a loaded X server may
+    // never report back.
+    QTest::mouseMove(window->windowHandle(), window->canvas()->mapTo(window.get(), at(100, 50)));
     const QPointF pointer = c->viewTransform().inverted().map(QPointF(at(100, 50)));
     const QString expected = QStringLiteral("X: %1  Y: %2").arg(pointer.x(), 0, 'f', 1).arg(pointer.y(), 0, 'f', 1);
     const auto shown = [this] {
@@ -214,7 +215,7 @@ void TestCanvasEditing::viewKeysAndPanning()
             texts << label->text();
         return texts;
     };
-    QTRY_VERIFY2(shown().contains(expected), qPrintable(expected + QLatin1String(" not in ") + shown().join(QLatin1Char('|'))));
+    QVERIFY2(shown().contains(expected), qPrintable(expected + QLatin1String(" not in ") + shown().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestCanvasEditing)

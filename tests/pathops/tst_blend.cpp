@@ -2,6 +2,7 @@
 // four-sided patches and the styles of the steps.
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
+#include "model/style.h"
 #include "pathops/blend.h"
 #include "support/geometrycompare.h"
 

@@ -1,0 +1,28 @@
+#include "shapeops/shapeoutline.h"
+
+#include "model/shape.h"
+#include "pathops/outlinestroke.h"
+
+namespace {
+
+// Miter joins are bevelled beyond this limit, whatever the shape's pen says.
+constexpr float kOutlineMiterLimit = 2;
+
+} // namespace
+
+void replaceByStrokeOutline(SShape &shape)
+{
+    const int join = shape.style.joinStyle == Qt::RoundJoin ? JoinRound : JoinMiter;
+    shape.nodes = strokeOutline(shape.nodes, shape.style.strokeWidth, CapRound, join, kOutlineMiterLimit);
+    shape.type = ShapePath;
+    // A rectangle or ellipse that is now a ring must not be rebuilt from its box.
+    shape.basicType = BasicNone;
+    shape.style.fill = shape.style.stroke;
+    shape.style.stroke.enabled = false;
+    if (shape.nodes.isEmpty()) {
+        shape.bounds = QRectF();
+        shape.invalidateCaches();
+    } else {
+        shape.recentre();
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class SShape;
+
+// Outline Stroke on one shape: the area its stroke covers becomes its
+// geometry, filled with the paint the stroke had, without a stroke. The
+// outline has round caps and miter joins, except that round joins stay
+// round.
+void replaceByStrokeOutline(SShape &shape);
