@@ -229,13 +229,13 @@ void MainWindow::showProblem(const QString &title, const QString &text)
 
 void MainWindow::openFile(const QString &path, bool remember)
 {
-    const ReadReport report = controller->openDocument(path);
+    const FileReport report = controller->openDocument(path);
     if (!report.ok())
         showProblem(tr("Open"), tr("%1 could not be opened as it is.").arg(QFileInfo(path).fileName()) + QLatin1Char('\n')
                                     + report.message());
     else if (!report.simplifications.isEmpty())
         showProblem(tr("Open"), QFileInfo(path).fileName() + QLatin1Char('\n') + report.message());
-    if (remember && report.status != ReadReport::CannotOpen && report.status != ReadReport::NotSvg)
+    if (remember && report.status != FileReport::CannotOpen && report.status != FileReport::NotSvg)
         addRecent(path);
 }
 
@@ -281,10 +281,10 @@ bool MainWindow::save()
         return false;
     if (doc->path.isEmpty())
         return saveAs();
-    const WriteReport report = controller->saveDocument(doc, doc->path);
-    if (!report.ok)
-        showProblem(tr("Save"), tr("%1 could not be saved: %2").arg(doc->displayName(), report.error));
-    return report.ok;
+    const FileReport report = controller->saveDocument(doc, doc->path);
+    if (!report.ok())
+        showProblem(tr("Save"), tr("%1 could not be saved: %2").arg(doc->displayName(), report.detail));
+    return report.ok();
 }
 
 bool MainWindow::saveAs()
@@ -298,9 +298,9 @@ bool MainWindow::saveAs()
     if (path.isEmpty())
         return false;
     rememberDirectory(path);
-    const WriteReport report = controller->saveDocument(doc, path);
-    if (!report.ok) {
-        showProblem(tr("Save"), tr("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), report.error));
+    const FileReport report = controller->saveDocument(doc, path);
+    if (!report.ok()) {
+        showProblem(tr("Save"), tr("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), report.detail));
         return false;
     }
     addRecent(path);

@@ -208,8 +208,8 @@ void MainWindow::offerRecovery(Autosave &autosave)
     if (box.clickedButton() == recover) {
         QList<AbandonedDocument> recovered;
         for (const AbandonedDocument &doc : found) {
-            const ReadReport report = controller->openDocument(doc.file);
-            if (report.status == ReadReport::CannotOpen || report.status == ReadReport::NotSvg) {
+            const FileReport report = controller->openDocument(doc.file);
+            if (report.status == FileReport::CannotOpen || report.status == FileReport::NotSvg) {
                 failed << doc.file + QStringLiteral(": ") + report.message();
                 continue;
             }

@@ -17,7 +17,7 @@ void BM_Boolean(benchmark::State &state)
     const auto op = BooleanOp(state.range(1));
     int nodes = 0;
     for (auto _ : state) {
-        const NodeList result = booleanPaths(first, second, op);
+        const NodeList result = booleanPaths(first, second, op).nodes;
         nodes = result.count;
         benchmark::DoNotOptimize(result.data);
     }

@@ -43,7 +43,7 @@ void BM_StrokeOutline(benchmark::State &state)
     const NodeList nodes = fromPainterPath(mixedPath(int(state.range(0))));
     int outlineNodes = 0;
     for (auto _ : state) {
-        const NodeList outline = strokeOutline(nodes, 4, CapRound, JoinMiter, 2);
+        const NodeList outline = strokeOutline(nodes, 4, CapRound, JoinMiter, 2).nodes;
         outlineNodes = outline.count;
         benchmark::DoNotOptimize(outline.data);
     }

@@ -63,11 +63,11 @@ SDocument *CanvasController::newDocument(double width, double height)
     return current;
 }
 
-ReadReport CanvasController::openDocument(const QString &path)
+FileReport CanvasController::openDocument(const QString &path)
 {
     auto doc = std::make_unique<SDocument>();
-    const ReadReport report = readDocument(*doc, path);
-    if (report.status == ReadReport::CannotOpen || report.status == ReadReport::NotSvg)
+    const FileReport report = readDocument(*doc, path);
+    if (report.status == FileReport::CannotOpen || report.status == FileReport::NotSvg)
         return report;
     // A blank current document (a new tab never drawn in) gives its place
     // to the file; it is replaced rather than filled, so its undo history
@@ -107,9 +107,9 @@ void CanvasController::adoptRecovered(SDocument *doc, const QString &originalPat
     panels->documentsChanged();
 }
 
-WriteReport CanvasController::saveDocument(SDocument *doc, const QString &path)
+FileReport CanvasController::saveDocument(SDocument *doc, const QString &path)
 {
-    const WriteReport report = writeDocument(*doc, path);
+    const FileReport report = writeDocument(*doc, path);
     panels->documentsChanged(); // the tab shows the new name
     return report;
 }

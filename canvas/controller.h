@@ -64,10 +64,10 @@ public:
     // Reads a file into a new document (in place of a blank current one) and
     // makes it current. A file that cannot be opened or is not SVG leaves
     // the open documents as they were; the report says why.
-    ReadReport openDocument(const QString &path);
+    FileReport openDocument(const QString &path);
     // Writes a document to a file; on success it takes the path and is no
     // longer modified.
-    WriteReport saveDocument(SDocument *doc, const QString &path);
+    FileReport saveDocument(SDocument *doc, const QString &path);
     // Takes a document opened from an autosave as the one it is a copy of:
     // that file's path (empty for an untitled one, which gets a number no
     // open document shows), and modified, as nothing of it is saved yet.
@@ -334,7 +334,7 @@ private:
     // controller_outline.cpp
     void outlineStroke();
     // A copy of the shape with its fill and no stroke, just below it.
-    void keepFillBelow(SShape *shape);
+    SShape *keepFillBelow(SShape *shape);
 
     // controller_boolean.cpp
     // Union, Subtract, Intersect or Divide on the selection.

@@ -23,13 +23,15 @@ void CanvasController::booleanCommand(int id)
     if (selected.count() < 2)
         return;
     const SArray<SShape *> shapes = selected.shapes();
+    // Only an operation outside BooleanOp fails, and each command names one
+    // of them: the results' nodes are taken as they are.
     record(id == CmdIntersect ? RecordShapes : RecordLayers);
     // What the command made stays selected, to be moved or styled next.
     SArray<SShape *> results;
     switch (id) {
     case CmdUnion:
     case CmdSubtract: {
-        const NodeList result = foldedOutline(shapes, id == CmdUnion ? BooleanUnion : BooleanSubtract);
+        const NodeList result = foldedOutline(shapes, id == CmdUnion ? BooleanUnion : BooleanSubtract).nodes;
         for (SShape *shape : shapes)
             shape->layer->remove(shape);
         results.append(addResult(current->currentLayer, result, currentStyle));
@@ -39,7 +41,7 @@ void CanvasController::booleanCommand(int id)
         for (int i = 0; i < shapes.count; ++i) {
             for (int j = i + 1; j < shapes.count; ++j) {
                 if (outlinesOverlap(*shapes[i], *shapes[j]))
-                    replaceGeometry(*shapes[j], shapeBoolean(*shapes[i], *shapes[j], BooleanIntersect));
+                    replaceGeometry(*shapes[j], shapeBoolean(*shapes[i], *shapes[j], BooleanIntersect).nodes);
             }
         }
         results = shapes;
@@ -52,7 +54,7 @@ void CanvasController::booleanCommand(int id)
                     continue;
                 for (auto [first, second, op] : {std::tuple(a, b, BooleanSubtract), std::tuple(b, a, BooleanSubtract),
                                                  std::tuple(a, b, BooleanIntersect)})
-                    results.append(addResult(current->currentLayer, shapeBoolean(*first, *second, op), currentStyle));
+                    results.append(addResult(current->currentLayer, shapeBoolean(*first, *second, op).nodes, currentStyle));
                 a->layer->remove(a);
                 b->layer->remove(b);
             }

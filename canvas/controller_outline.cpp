@@ -18,15 +18,17 @@ void CanvasController::outlineStroke()
         // would only lose the shape.
         if (!shape->style.stroke.enabled || shape->type == ShapeText)
             continue;
-        if (shape->type == ShapePath && shape->style.fill.enabled)
-            keepFillBelow(shape);
-        replaceByStrokeOutline(*shape);
-        currentStyle = shape->style;
+        SShape *fill = shape->type == ShapePath && shape->style.fill.enabled ? keepFillBelow(shape) : nullptr;
+        if (replaceByStrokeOutline(*shape)) {
+            currentStyle = shape->style;
+        } else if (fill) {
+            fill->layer->remove(fill); // the shape stays whole, fill and all
+        }
     }
     rebuildFrame();
 }
 
-void CanvasController::keepFillBelow(SShape *shape)
+SShape *CanvasController::keepFillBelow(SShape *shape)
 {
     SShape *fill = current->adopt(std::unique_ptr<SShape>(shape->clone()));
     fill->style.stroke.enabled = false;
@@ -34,4 +36,5 @@ void CanvasController::keepFillBelow(SShape *shape)
     if (fill->group)
         fill->group->members.append(fill);
     shape->layer->insert(shape->indexInLayer, fill);
+    return fill;
 }

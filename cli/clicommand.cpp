@@ -46,7 +46,7 @@ bool readInput(const std::string &path, std::string &contents, std::string &erro
 
 int openDocument(const std::string &path, SDocument &doc)
 {
-    const ReadReport report = readDocument(doc, QString::fromStdString(path));
+    const FileReport report = readDocument(doc, QString::fromStdString(path));
     if (report.ok()) {
         // What the file held that the document cannot keep is a diagnostic
         // (shown with --verbose), not a failure.

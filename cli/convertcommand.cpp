@@ -25,9 +25,9 @@ int run(CliArgs args)
     SDocument doc;
     if (const int status = openDocument(input, doc))
         return status;
-    const WriteReport written = writeDocument(doc, QString::fromStdString(output));
-    if (!written.ok)
-        return fail(ExitCannotWrite, "cannot write " + output + ": " + written.error.toStdString());
+    const FileReport written = writeDocument(doc, QString::fromStdString(output));
+    if (!written.ok())
+        return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;
 }
 

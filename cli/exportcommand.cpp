@@ -48,9 +48,9 @@ int run(CliArgs args)
     // A picture too large to make is the input's fault, not the output's.
     if (const QString problem = exportSizeProblem(doc, request); !problem.isEmpty())
         return fail(ExitBadInput, input + ": " + problem.toStdString());
-    const WriteReport written = exportDocument(doc, request);
-    if (!written.ok)
-        return fail(ExitCannotWrite, "cannot write " + output + ": " + written.error.toStdString());
+    const FileReport written = exportDocument(doc, request);
+    if (!written.ok())
+        return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;
 }
 

@@ -21,8 +21,8 @@ namespace {
 
 const std::map<std::string, BooleanOp> kOperations{
     {"union", BooleanUnion}, {"subtract", BooleanSubtract}, {"intersect", BooleanIntersect}};
-const std::map<std::string, int> kCaps{{"butt", CapButt}, {"round", CapRound}, {"square", CapSquare}};
-const std::map<std::string, int> kJoins{{"miter", JoinMiter}, {"round", JoinRound}, {"bevel", JoinBevel}};
+const std::map<std::string, StrokeCap> kCaps{{"butt", CapButt}, {"round", CapRound}, {"square", CapSquare}};
+const std::map<std::string, StrokeJoin> kJoins{{"miter", JoinMiter}, {"round", JoinRound}, {"bevel", JoinBevel}};
 
 // Path data from a file ("-" for standard input). Data that stops at
 // something the editor does not read is refused rather than cut short: an
@@ -40,10 +40,12 @@ int readPath(const std::string &path, NodeList &nodes)
 }
 
 // The result on standard output, or into a file replaced only once it is
-// complete.
-int writePath(const NodeList &nodes, const std::string &output)
+// complete; an operation that failed writes nothing.
+int writePath(const PathResult &result, const std::string &output)
 {
-    const QByteArray text = writePathData(nodes).toUtf8() + '\n';
+    if (!result.ok())
+        return fail(ExitBadInput, "the operation failed: " + result.reason().toStdString());
+    const QByteArray text = writePathData(result.nodes).toUtf8() + '\n';
     if (output.empty() || output == "-") {
         std::cout << text.constData();
         return ExitOk;
@@ -70,14 +72,14 @@ bool positiveValue(const std::string &text, float &value)
 // printing the first run's seconds and the median of the five after it on
 // standard error, so that the operation can be timed without the process's
 // start-up. The first run's result is the result.
-NodeList runTimed(const std::function<NodeList()> &operation, bool timing)
+PathResult runTimed(const std::function<PathResult()> &operation, bool timing)
 {
     if (!timing)
         return operation();
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
     const Clock::time_point start = Clock::now();
-    NodeList result = operation();
+    PathResult result = operation();
     const double first = seconds(start);
     std::array<double, 5> runs;
     for (double &sample : runs) {
@@ -114,7 +116,8 @@ int run(CliArgs args)
     std::string output, value;
     bool timing = false;
     float width = 0, miterLimit = 4;
-    int cap = CapButt, join = JoinMiter;
+    StrokeCap cap = CapButt;
+    StrokeJoin join = JoinMiter;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (arg == "-o" || arg == "--width" || arg == "--cap" || arg == "--join" || arg == "--miter-limit") {

@@ -136,9 +136,9 @@ int run(CliArgs args)
                        scaleAndMove(float(image.width()) / float(traced.width()),
                                     float(image.height()) / float(traced.height()), {}));
 
-    const WriteReport written = writeDocument(doc, QString::fromStdString(output));
-    if (!written.ok)
-        return fail(ExitCannotWrite, "cannot write " + output + ": " + written.error.toStdString());
+    const FileReport written = writeDocument(doc, QString::fromStdString(output));
+    if (!written.ok())
+        return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;
 }
 

@@ -64,11 +64,11 @@ std::vector<SShape *> imageShapes(SDocument &doc, const ExportRequest &request)
     return shapes;
 }
 
-WriteReport exportPdf(SDocument &doc, const ExportRequest &request)
+FileReport exportPdf(SDocument &doc, const ExportRequest &request)
 {
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
+        return FileReport::cannotWrite(file.errorString());
     {
         // At 72 dots per inch one device unit is one point, so the page is
         // the canvas at `scale` points per document unit.
@@ -78,13 +78,13 @@ WriteReport exportPdf(SDocument &doc, const ExportRequest &request)
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&pdf);
         if (!painter.isActive())
-            return {false, tr("the PDF could not be started")};
+            return FileReport::cannotWrite(tr("the PDF could not be started"));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(request.scale, request.scale);
         paintLayers(painter, doc);
     }
     if (!file.commit())
-        return {false, file.errorString()};
+        return FileReport::cannotWrite(file.errorString());
     return {};
 }
 
@@ -119,7 +119,7 @@ QString exportSizeProblem(const SDocument &doc, const ExportRequest &request)
     return QString();
 }
 
-WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
+FileReport exportDocument(SDocument &doc, const ExportRequest &request)
 {
     if (isPdf(request))
         return exportPdf(doc, request);
@@ -128,14 +128,14 @@ WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
     const bool jpeg = suffix.endsWith(QLatin1String("jpg")) || suffix == QLatin1String("jpeg");
     const QByteArray format = QFileInfo(request.path).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(jpeg ? QByteArray("jpg") : format))
-        return {false, tr("images cannot be written as \"%1\"").arg(QFileInfo(request.path).suffix())};
+        return FileReport::cannotWrite(tr("images cannot be written as \"%1\"").arg(QFileInfo(request.path).suffix()));
 
     if (const QString problem = exportSizeProblem(doc, request); !problem.isEmpty())
-        return {false, problem};
+        return FileReport::cannotWrite(problem);
     const QSize size = exportPixelSize(doc, request);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return {false, tr("an image of %1 x %2 pixels is too large for this machine").arg(size.width()).arg(size.height())};
+        return FileReport::cannotWrite(tr("an image of %1 x %2 pixels is too large for this machine").arg(size.width()).arg(size.height()));
     image.fill(Qt::transparent);
     const QTransform scale = QTransform::fromScale(request.scale, request.scale);
     const std::vector<PaintEntry> entries = placeShapes(imageShapes(doc, request), scale);
@@ -153,16 +153,16 @@ WriteReport exportDocument(SDocument &doc, const ExportRequest &request)
 
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
+        return FileReport::cannotWrite(file.errorString());
     QImageWriter writer(&file, jpeg ? QByteArray("jpg") : format);
     if (jpeg)
         writer.setQuality(95);
     else if (format == "png")
         writer.setCompression(kPngCompression);
     if (!writer.write(image))
-        return {false, writer.errorString()};
+        return FileReport::cannotWrite(writer.errorString());
     if (!file.commit())
-        return {false, file.errorString()};
+        return FileReport::cannotWrite(file.errorString());
     return {};
 }
 

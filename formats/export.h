@@ -23,7 +23,7 @@ struct ExportRequest {
 // is atomic; a failure (an unknown format, an image too large to make, a
 // folder that cannot be written) is reported and leaves an existing file
 // as it was.
-WriteReport exportDocument(SDocument &doc, const ExportRequest &request);
+FileReport exportDocument(SDocument &doc, const ExportRequest &request);
 
 // The most pixels an exported image may have (16384 x 16384, a gigabyte of
 // pixels): a drawing may ask for any canvas and scale, but not for all of

@@ -2,19 +2,21 @@
 
 #include <QCoreApplication>
 
-QString ReadReport::message() const
+QString FileReport::message() const
 {
     switch (status) {
-    case Opened:
+    case Done:
         if (simplifications.isEmpty())
             return QString();
-        return QCoreApplication::translate("ReadReport", "Opened with simplifications: %1").arg(simplifications);
+        return QCoreApplication::translate("FileReport", "Opened with simplifications: %1").arg(simplifications);
     case CannotOpen:
-        return QCoreApplication::translate("ReadReport", "The file could not be opened: %1").arg(detail);
+        return QCoreApplication::translate("FileReport", "The file could not be opened: %1").arg(detail);
     case NotSvg:
-        return QCoreApplication::translate("ReadReport", "The file is not an SVG document: %1").arg(detail);
+        return QCoreApplication::translate("FileReport", "The file is not an SVG document: %1").arg(detail);
+    case CannotWrite:
+        return QCoreApplication::translate("FileReport", "The file could not be written: %1").arg(detail);
     case Malformed:
-        return QCoreApplication::translate("ReadReport", "The file is malformed at line %1 (%2); what came before it was read.")
+        return QCoreApplication::translate("FileReport", "The file is malformed at line %1 (%2); what came before it was read.")
             .arg(line)
             .arg(detail);
     }

@@ -347,7 +347,7 @@ void readStyle(const QString &text, SStyle &style)
         } else if (key == QLatin1String("stroke-width")) {
             style.strokeWidth = float(realValue(value));
         } else if (key == QLatin1String("stroke-linejoin")) {
-            style.joinStyle = value == QLatin1String("bevel") ? 0x40 : value == QLatin1String("round") ? 0x80 : 0;
+            style.joinStyle = value == QLatin1String("bevel") ? JoinBevel : value == QLatin1String("round") ? JoinRound : JoinMiter;
         } else if (key == QLatin1String("stroke-miterlimit")) {
             // Kept for the file (painting mitres up to 2 whatever it says),
             // so that a save writes back what was read.
@@ -355,7 +355,7 @@ void readStyle(const QString &text, SStyle &style)
             if (std::isfinite(limit) && limit >= 1)
                 style.miterLimit = float(limit);
         } else if (key == QLatin1String("stroke-linecap")) {
-            style.capStyle = value == QLatin1String("square") ? 0x10 : value == QLatin1String("round") ? 0x20 : 0;
+            style.capStyle = value == QLatin1String("square") ? CapSquare : value == QLatin1String("round") ? CapRound : CapButt;
         } else if (key == QLatin1String("fill")) {
             if (value == QLatin1String("none"))
                 style.fill.enabled = false;
@@ -370,11 +370,11 @@ void readStyle(const QString &text, SStyle &style)
 namespace {
 
 // Reads SVG text (not compressed) into the document.
-ReadReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
+FileReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
 {
-    ReadReport prepared;
+    FileReport prepared;
     QByteArray data = prepareXmlBytes(bytes, prepared);
-    if (prepared.status == ReadReport::NotSvg)
+    if (prepared.status == FileReport::NotSvg)
         return prepared;
     const qint64 badLine = repairUtf8(data);
 
@@ -382,11 +382,11 @@ ReadReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
     NativeReader reader(doc, xml);
     // The import tells an empty drawing, a malformed one and something
     // that is not SVG at all apart.
-    ReadReport report = reader.read() && reader.native ? ReadReport() : importPlainSvg(doc, data);
+    FileReport report = reader.read() && reader.native ? FileReport() : importPlainSvg(doc, data);
     if (reader.native) {
         report.native = true;
         if (xml.hasError()) {
-            report.status = ReadReport::Malformed;
+            report.status = FileReport::Malformed;
             report.line = xml.lineNumber();
             report.detail = xml.errorString();
         }
@@ -394,28 +394,28 @@ ReadReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
     }
     // A bound hit while preparing the bytes cut the text there: that, not
     // the end the parser then found, is what the user needs to know.
-    if (prepared.status == ReadReport::Malformed && report.status != ReadReport::NotSvg) {
+    if (prepared.status == FileReport::Malformed && report.status != FileReport::NotSvg) {
         const bool native = report.native;
         report = prepared;
         report.native = native;
     }
-    if (badLine > 0 && report.status == ReadReport::Opened) {
-        report.status = ReadReport::Malformed;
+    if (badLine > 0 && report.status == FileReport::Done) {
+        report.status = FileReport::Malformed;
         report.line = badLine;
-        report.detail = QCoreApplication::translate("ReadReport", "bytes that are not UTF-8 were replaced");
+        report.detail = QCoreApplication::translate("FileReport", "bytes that are not UTF-8 were replaced");
     }
     return report;
 }
 
 // Reads gzip-compressed SVG: refused when it inflates past the bound, and
 // read as far as it goes when it is damaged.
-ReadReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
+FileReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
 {
     const Inflated inflated = inflateGzip(bytes);
-    ReadReport report;
+    FileReport report;
     if (inflated.fault == Inflated::TooLarge) {
-        report.status = ReadReport::CannotOpen;
-        report.detail = QCoreApplication::translate("ReadReport", "it inflates to more than %1 MiB")
+        report.status = FileReport::CannotOpen;
+        report.detail = QCoreApplication::translate("FileReport", "it inflates to more than %1 MiB")
                             .arg(kMaxInflatedSize >> 20);
         return report;
     }
@@ -423,31 +423,31 @@ ReadReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
     if (inflated.fault != Inflated::Damaged)
         return report;
     // The parser stopped where the text was cut; the cut is the cause.
-    if (report.status == ReadReport::NotSvg) {
-        report.detail = QCoreApplication::translate("ReadReport", "the compressed data is damaged");
+    if (report.status == FileReport::NotSvg) {
+        report.detail = QCoreApplication::translate("FileReport", "the compressed data is damaged");
         return report;
     }
-    if (report.status != ReadReport::Malformed)
+    if (report.status != FileReport::Malformed)
         report.line = inflated.data.count('\n') + 1;
-    report.status = ReadReport::Malformed;
-    report.detail = QCoreApplication::translate("ReadReport", "the compressed data ends early or is damaged");
+    report.status = FileReport::Malformed;
+    report.detail = QCoreApplication::translate("FileReport", "the compressed data ends early or is damaged");
     return report;
 }
 
 } // namespace
 
-ReadReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
+FileReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
 {
     doc.path = path;
     return isGzip(bytes) ? readCompressedBytes(doc, bytes) : readSvgBytes(doc, bytes);
 }
 
-ReadReport readDocument(SDocument &doc, const QString &path)
+FileReport readDocument(SDocument &doc, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReadReport report;
-        report.status = ReadReport::CannotOpen;
+        FileReport report;
+        report.status = FileReport::CannotOpen;
         report.detail = file.errorString();
         return report;
     }

@@ -14,10 +14,10 @@ class QXmlStreamReader;
 // skipped, and malformed XML keeps what was read before the fault. Layers
 // left empty are removed (the last one stays); layers the file gives no
 // name are named by position. The report says what happened.
-ReadReport readDocument(SDocument &doc, const QString &path);
+FileReport readDocument(SDocument &doc, const QString &path);
 
 // The same from bytes already in memory; path is only stored.
-ReadReport readDocumentData(SDocument &doc, const QByteArray &data, const QString &path);
+FileReport readDocumentData(SDocument &doc, const QByteArray &data, const QString &path);
 
 // Applies a style attribute ("stroke:#323232;stroke-width:1;...") to a
 // style. Paint kinds and dashes are left alone.

@@ -54,22 +54,24 @@ void writeStops(QXmlStreamWriter &w, const SPaint &paint)
     }
 }
 
-QString joinName(int join)
+QString joinName(StrokeJoin join)
 {
     switch (join) {
-    case 0x40: return QStringLiteral("bevel");
-    case 0x80: return QStringLiteral("round");
-    default: return QStringLiteral("miter");
+    case JoinBevel: return QStringLiteral("bevel");
+    case JoinRound: return QStringLiteral("round");
+    case JoinMiter: break;
     }
+    return QStringLiteral("miter");
 }
 
-QString capName(int cap)
+QString capName(StrokeCap cap)
 {
     switch (cap) {
-    case 0x10: return QStringLiteral("square");
-    case 0x00: return QStringLiteral("butt");
-    default: return QStringLiteral("round");
+    case CapSquare: return QStringLiteral("square");
+    case CapButt: return QStringLiteral("butt");
+    case CapRound: break;
     }
+    return QStringLiteral("round");
 }
 
 // The word in a paint definition's id for each paint kind.
@@ -387,16 +389,16 @@ QString documentText(SDocument &doc)
     return buffer;
 }
 
-WriteReport writeDocument(SDocument &doc, const QString &path)
+FileReport writeDocument(SDocument &doc, const QString &path)
 {
     // A file named .svgz is what other programs expect compressed.
     const QByteArray text = documentText(doc).toUtf8();
     const QByteArray bytes = path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive) ? deflateGzip(text) : text;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
+        return FileReport::cannotWrite(file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return {false, file.errorString()};
+        return FileReport::cannotWrite(file.errorString());
     doc.path = path;
     doc.modified = false;
     return {};

@@ -16,7 +16,7 @@ class QXmlStreamWriter;
 // new one is complete. On success the document takes the path and is no
 // longer modified; on failure it keeps both and the report says why. A
 // path ending in .svgz is written gzip-compressed.
-WriteReport writeDocument(SDocument &doc, const QString &path);
+FileReport writeDocument(SDocument &doc, const QString &path);
 
 // The file's whole text. Numbers the shapes from 1 and the groups from 0
 // in writing order, and sorts gradient stops, as saving does.

@@ -97,15 +97,15 @@ void strokeFromPen(const QPen &pen, const QTransform &A, const QRectF &objectBox
     style.stroke = paintFromBrush(pen.brush(), A, objectBox);
     style.stroke.enabled = pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush;
     style.strokeWidth = float(pen.widthF() * scaleOf(A));
-    style.joinStyle = pen.joinStyle() == Qt::SvgMiterJoin ? int(Qt::MiterJoin) : int(pen.joinStyle());
-    style.capStyle = int(pen.capStyle());
+    style.joinStyle = strokeJoinOf(pen.joinStyle());
+    style.capStyle = strokeCapOf(pen.capStyle());
 }
 
-ReadReport importPlainSvg(SDocument &doc, const QByteArray &data)
+FileReport importPlainSvg(SDocument &doc, const QByteArray &data)
 {
-    ReadReport report;
+    FileReport report;
     QByteArray clean = sanitizeSvg(data, report);
-    if (report.status == ReadReport::NotSvg)
+    if (report.status == FileReport::NotSvg)
         return report;
     std::unique_ptr<SvgNode> root = parseSvgTree(clean);
     clean.clear(); // the tree holds all of it now

@@ -14,7 +14,7 @@
 // cut by the clip), every embedded bitmap an image shape. The canvas is the
 // outermost viewport in px. Structure, text as text, masks, filters,
 // patterns and markers are not kept: the report names what was simplified.
-ReadReport importPlainSvg(SDocument &doc, const QByteArray &data);
+FileReport importPlainSvg(SDocument &doc, const QByteArray &data);
 
 // The paint of a brush, its points mapped by A (from the brush's user space
 // to the shape's local one). objectBox is the drawn outline's box in user

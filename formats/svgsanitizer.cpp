@@ -49,7 +49,7 @@ qint64 repairUtf8(QByteArray &data)
     return 0;
 }
 
-QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
+QByteArray sanitizeSvg(const QByteArray &data, FileReport &report)
 {
     QByteArray out;
     QXmlStreamReader reader(data);
@@ -58,20 +58,20 @@ QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
     qsizetype textLength = 0, runLength = 0; // in the document, in the run of text being read
     QXmlStreamReader::TokenType previous = QXmlStreamReader::NoToken;
     bool sawRoot = false;
-    report = ReadReport();
+    report = FileReport();
     while (!reader.atEnd()) {
         previous = reader.tokenType();
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (!sawRoot && reader.name() != QLatin1String("svg")) {
-                report.status = ReadReport::NotSvg;
-                report.detail = QCoreApplication::translate("ReadReport", "its first element is <%1>, not <svg>")
+                report.status = FileReport::NotSvg;
+                report.detail = QCoreApplication::translate("FileReport", "its first element is <%1>, not <svg>")
                                     .arg(reader.name().toString());
                 return QByteArray();
             }
             sawRoot = true;
             if (++depth > kMaxSvgDepth) {
-                reader.raiseError(QCoreApplication::translate("ReadReport", "elements nested more than %1 deep")
+                reader.raiseError(QCoreApplication::translate("FileReport", "elements nested more than %1 deep")
                                       .arg(kMaxSvgDepth));
                 break;
             }
@@ -98,7 +98,7 @@ QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
             runLength = reader.tokenType() == previous ? runLength + reader.text().size() : reader.text().size();
             textLength += reader.text().size();
             if (runLength > kMaxTextLength || textLength > kMaxDocumentText) {
-                reader.raiseError(QCoreApplication::translate("ReadReport", "more than %1 characters of text")
+                reader.raiseError(QCoreApplication::translate("FileReport", "more than %1 characters of text")
                                       .arg(runLength > kMaxTextLength ? kMaxTextLength : kMaxDocumentText));
                 break;
             }
@@ -115,11 +115,11 @@ QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report)
     }
     if (reader.hasError()) {
         if (!sawRoot && !data.trimmed().startsWith('<')) {
-            report.status = ReadReport::NotSvg;
+            report.status = FileReport::NotSvg;
             report.detail = reader.errorString();
             return QByteArray();
         }
-        report.status = ReadReport::Malformed;
+        report.status = FileReport::Malformed;
         report.line = reader.lineNumber();
         report.detail = reader.errorString();
     }

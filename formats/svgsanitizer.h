@@ -11,7 +11,7 @@
 // recurses through, and removes references from images to anything but
 // data: URLs, so opening a file never reads other files. The report is
 // Opened, NotSvg (no svg root element) or Malformed (with the line).
-QByteArray sanitizeSvg(const QByteArray &data, ReadReport &report);
+QByteArray sanitizeSvg(const QByteArray &data, FileReport &report);
 
 // Makes UTF-8 text valid, replacing bytes that are not UTF-8 so that a
 // single bad byte does not lose the whole file. Returns the line of the

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("ReadReport", text); }
+QString tr(const char *text) { return QCoreApplication::translate("FileReport", text); }
 
 // ---- Stage 1: encoding --------------------------------------------------
 
@@ -50,7 +50,7 @@ bool isUtf8Name(const QByteArray &name)
 
 // The text as UTF-8, or false (with the report filled) for an encoding Qt
 // cannot decode.
-bool decodeToUtf8(const QByteArray &data, QByteArray &text, ReadReport &report)
+bool decodeToUtf8(const QByteArray &data, QByteArray &text, FileReport &report)
 {
     QStringDecoder decoder;
     qsizetype skip = 0;
@@ -73,7 +73,7 @@ bool decodeToUtf8(const QByteArray &data, QByteArray &text, ReadReport &report)
         }
         decoder = QStringDecoder(name.constData());
         if (!decoder.isValid()) {
-            report.status = ReadReport::NotSvg;
+            report.status = FileReport::NotSvg;
             report.detail = tr("its encoding \"%1\" is not one Lumetra can read").arg(QString::fromLatin1(name));
             return false;
         }
@@ -296,7 +296,7 @@ private:
 
 // The text without its DTD; entities it defines are expanded. The DTD's
 // lines stay as empty lines, so the parser's line numbers are the file's.
-QByteArray withoutDocumentType(const QByteArray &text, ReadReport &report)
+QByteArray withoutDocumentType(const QByteArray &text, FileReport &report)
 {
     const DocumentType type = findDocumentType(text);
     if (type.begin < 0)
@@ -305,7 +305,7 @@ QByteArray withoutDocumentType(const QByteArray &text, ReadReport &report)
     out.append(QByteArray(QByteArrayView(text).sliced(type.begin, type.end - type.begin).count('\n'), '\n'));
     EntityExpander expander(type.entities);
     if (!expander.expandDocument(text, type.end, out)) {
-        report.status = ReadReport::Malformed;
+        report.status = FileReport::Malformed;
         report.line = out.count('\n') + 1;
         report.detail = tr("entities expand to more than %1 characters").arg(kMaxEntityExpansion);
     }
@@ -314,9 +314,9 @@ QByteArray withoutDocumentType(const QByteArray &text, ReadReport &report)
 
 } // namespace
 
-QByteArray prepareXmlBytes(const QByteArray &data, ReadReport &report)
+QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report)
 {
-    report = ReadReport();
+    report = FileReport();
     QByteArray text;
     if (!decodeToUtf8(data, text, report))
         return QByteArray();

@@ -22,7 +22,7 @@
 // Returns the prepared text; the report is Opened, NotSvg (no text could be
 // made) or Malformed (with the line where a bound was hit). Line numbers of
 // the prepared text are those of the file up to the first expansion.
-QByteArray prepareXmlBytes(const QByteArray &data, ReadReport &report);
+QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report);
 
 // Characters entity references may add to a document, in all.
 constexpr qsizetype kMaxEntityExpansion = 1'000'000;

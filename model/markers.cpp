@@ -70,8 +70,8 @@ QPainterPath SShape::markerPath(const QPainterPath &outline) const
     const float w = style.strokeWidth;
     QPainterPathStroker stroker;
     stroker.setWidth(w);
-    stroker.setCapStyle(Qt::PenCapStyle(style.capStyle));
-    stroker.setJoinStyle(Qt::PenJoinStyle(style.joinStyle));
+    stroker.setCapStyle(qtCapStyle(style.capStyle));
+    stroker.setJoinStyle(qtJoinStyle(style.joinStyle));
 
     for (bool atStart : {true, false}) {
         const int kind = atStart ? style.markerStart : style.markerEnd;

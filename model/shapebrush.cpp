@@ -86,8 +86,8 @@ QPen SShape::pen() const
 {
     if (!style.stroke.enabled)
         return QPen(Qt::NoPen);
-    QPen pen(brushForPaint(style.stroke), style.strokeWidth, Qt::SolidLine, Qt::PenCapStyle(style.capStyle),
-             Qt::PenJoinStyle(style.joinStyle));
+    QPen pen(brushForPaint(style.stroke), style.strokeWidth, Qt::SolidLine, qtCapStyle(style.capStyle),
+             qtJoinStyle(style.joinStyle));
     // Qt wants an even number of positive lengths; a list with any other
     // length (read from a file) leaves the line solid, and an odd list is
     // repeated as SVG does.

@@ -244,8 +244,8 @@ QPainterPath SShape::strokeHitOutline() const
 {
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(style.strokeWidth, 8.0f));
-    stroker.setCapStyle(Qt::PenCapStyle(style.capStyle));
-    stroker.setJoinStyle(Qt::PenJoinStyle(style.joinStyle));
+    stroker.setCapStyle(qtCapStyle(style.capStyle));
+    stroker.setJoinStyle(qtJoinStyle(style.joinStyle));
     stroker.setMiterLimit(2);
     return toQt(matrix).map(stroker.createStroke(toPainterPath(nodes)));
 }

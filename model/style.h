@@ -2,6 +2,7 @@
 
 #include "geometry/array.h"
 #include "geometry/matrix.h"
+#include "geometry/strokestyle.h"
 
 #include <QColor>
 #include <QFont>
@@ -39,8 +40,8 @@ constexpr int kStrokeStyleCount = 12;
 
 struct SStyle {
     float strokeWidth = 1;
-    int joinStyle = 0x00;   // Qt::PenJoinStyle: miter 0, bevel 0x40, round 0x80
-    int capStyle = 0x20;    // Qt::PenCapStyle: flat 0, square 0x10, round 0x20
+    StrokeJoin joinStyle = JoinMiter;
+    StrokeCap capStyle = CapRound;
     float miterLimit = 2;
     int strokeStyle = 0;    // 0-11, see applyStrokeStyle
     SArray<float> dash;     // dash and gap lengths in stroke widths; empty is solid

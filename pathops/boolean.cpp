@@ -519,12 +519,14 @@ void splitAtMeetings(SContour &a, SContour &b, const Closeness &closeness, CutPo
 
 } // namespace
 
-NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
+PathResult booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
 {
+    if (op < BooleanUnion || op > BooleanIntersect)
+        return PathResult::failed(PathFailure::UnknownOperation);
     const CurveSet result = booleanCurveSets(closedCurveSet(first), closedCurveSet(second), op);
     NodeList nodes = fromPainterPath(toPainterPath(result, StraightTest::Exact));
     snapToHalfUnits(nodes);
-    return nodes;
+    return {nodes, PathFailure::None};
 }
 
 CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)

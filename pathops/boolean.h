@@ -3,6 +3,7 @@
 #include "geometry/curveset.h"
 #include "geometry/nodelist.h"
 #include "pathops/chain.h"
+#include "pathops/pathresult.h"
 
 // Union, difference and intersection of outlines made of cubic segments,
 // under the even-odd rule. Both operands are split where they cross, each
@@ -25,8 +26,9 @@ constexpr float kSubtractPushOut = 0.005f;
 
 // The operation on two node lists in document coordinates. Open subpaths are
 // closed by a straight segment first. The result's x and y are snapped to
-// multiples of 0.5; z and w are 0.
-NodeList booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op);
+// multiples of 0.5; z and w are 0. Failed (UnknownOperation) for an op
+// outside BooleanOp.
+PathResult booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op);
 
 // The operation on two curve sets (closed contours); the inputs stay
 // untouched. A chain of pieces that does not close becomes an open contour,

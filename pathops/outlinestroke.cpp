@@ -42,7 +42,7 @@ bool isFinite(const NodeList &nodes)
 
 } // namespace
 
-OutlineStroker::OutlineStroker(float width, int cap, int join, float miterLimit)
+OutlineStroker::OutlineStroker(float width, StrokeCap cap, StrokeJoin join, float miterLimit)
     : radius(width * 0.5f), cap(cap), join(join)
 {
     if (join == JoinMiter) {
@@ -217,9 +217,11 @@ void OutlineStroker::appendInnerReversed()
     }
 }
 
-NodeList strokeOutline(const NodeList &nodes, float width, int cap, int join, float miterLimit)
+PathResult strokeOutline(const NodeList &nodes, float width, StrokeCap cap, StrokeJoin join, float miterLimit)
 {
-    if (!(width > 0) || !std::isfinite(width) || nodes.isEmpty() || !isFinite(nodes))
+    if (!std::isfinite(width) || !isFinite(nodes))
+        return PathResult::failed(PathFailure::NotFinite);
+    if (!(width > 0) || nodes.isEmpty())
         return {};
     OutlineStroker stroker(width, cap, join, miterLimit);
     int start = 0, last = 0;
@@ -244,28 +246,10 @@ NodeList strokeOutline(const NodeList &nodes, float width, int cap, int join, fl
         last = step.to;
     });
     completeContour();
-    return stroker.outline();
+    return {stroker.outline(), PathFailure::None};
 }
 
-NodeList strokeOutline(const QPainterPath &path, float width, int cap, int join, float miterLimit)
+PathResult strokeOutline(const QPainterPath &path, float width, StrokeCap cap, StrokeJoin join, float miterLimit)
 {
     return strokeOutline(fromPainterPath(path), width, cap, join, miterLimit);
-}
-
-int strokeCapOf(int qtCapStyle)
-{
-    switch (qtCapStyle) {
-    case Qt::SquareCap: return CapSquare;
-    case Qt::RoundCap: return CapRound;
-    default: return CapButt;
-    }
-}
-
-int strokeJoinOf(int qtJoinStyle)
-{
-    switch (qtJoinStyle) {
-    case Qt::BevelJoin: return JoinBevel;
-    case Qt::RoundJoin: return JoinRound;
-    default: return JoinMiter;
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/nodelist.h"
+#include "pathops/pathresult.h"
 #include "pathops/strokejoins.h"
 
 #include <QPainterPath>
@@ -16,27 +17,22 @@
 // overlap, no loop tighter than the width) it has no overlaps, so even-odd
 // fills the same area.
 
-// The outline of nodes (read as a node list) stroked with width, a StrokeCap
-// and a StrokeJoin. A miter longer than miterLimit × width / 2 is bevelled,
-// as in SVG; a limit of 1 or less bevels every corner. Empty for a width
-// that is not positive and finite, or when a node is not finite. Pieces
+// The outline of nodes (read as a node list) stroked with width, a cap and a
+// join. A miter longer than miterLimit × width / 2 is bevelled, as in SVG; a
+// limit of 1 or less bevels every corner. Empty for a width that is not
+// positive; failed (NotFinite) for a width or a node that is not finite. Pieces
 // shorter than POINT_TOLERANCE (squared) add nothing, so a single point has
 // no outline. Where a direction is too short to give a normal the
 // diagnostic line "BC not set" is written and the stroker carries on.
-NodeList strokeOutline(const NodeList &nodes, float width, int cap, int join, float miterLimit);
-NodeList strokeOutline(const QPainterPath &path, float width, int cap, int join, float miterLimit);
-
-// Qt's pen styles (Qt::PenCapStyle, Qt::PenJoinStyle) as StrokeCap and
-// StrokeJoin; Qt's SVG miter is a miter.
-int strokeCapOf(int qtCapStyle);
-int strokeJoinOf(int qtJoinStyle);
+PathResult strokeOutline(const NodeList &nodes, float width, StrokeCap cap, StrokeJoin join, float miterLimit);
+PathResult strokeOutline(const QPainterPath &path, float width, StrokeCap cap, StrokeJoin join, float miterLimit);
 
 // The stroker behind strokeOutline, one contour at a time: beginContour,
 // then addLine and addCubic, then completeContour; outline() holds every
 // completed contour. beginContour completes an unfinished contour as open.
 class OutlineStroker {
 public:
-    OutlineStroker(float width, int cap, int join, float miterLimit);
+    OutlineStroker(float width, StrokeCap cap, StrokeJoin join, float miterLimit);
 
     void beginContour(const SPoint &p);
     void addLine(const SPoint &p);
@@ -60,8 +56,8 @@ private:
 
     float radius = 0;
     float inverseMiterLimit = 0; // 1 / miter limit for miter joins, else 0
-    int cap = CapButt;
-    int join = JoinMiter;
+    StrokeCap cap = CapButt;
+    StrokeJoin join = JoinMiter;
 
     // The contour under way; set by beginContour and the first segment.
     SPoint firstPoint;  // start on the centre line

@@ -130,7 +130,7 @@ bool unitNormal(const SPoint &direction, SPoint &normal)
 }
 
 float addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
-              int join)
+              StrokeJoin join)
 {
     const float cosine = dot(corner.before, corner.after);
     if (cosine >= 0 && 1 - cosine <= kAngleEpsilon)
@@ -167,7 +167,7 @@ float addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float 
     return addInnerCorner(*in, corner, before, after, radius);
 }
 
-void addCap(NodeList &list, int cap, const SPoint &pivot, const SPoint &normal, const SPoint &stop, bool extendLast)
+void addCap(NodeList &list, StrokeCap cap, const SPoint &pivot, const SPoint &normal, const SPoint &stop, bool extendLast)
 {
     const SPoint forward = perpendicular(normal);
     switch (cap) {

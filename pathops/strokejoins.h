@@ -1,15 +1,13 @@
 #pragma once
 
 #include "geometry/nodelist.h"
+#include "geometry/strokestyle.h"
 
 // The pieces an outline stroke adds where two offset segments meet (joins)
 // and where an open contour ends (caps). Both sides of a stroked contour are
 // built as node lists: `outer` on the side the unit normals point to, `inner`
 // on the other. A unit normal of a direction (dx, dy) is (dy, -dx) / length,
 // the left-hand side of travel with the y axis pointing down.
-
-enum StrokeCap { CapButt = 0, CapRound = 1, CapSquare = 2 };
-enum StrokeJoin { JoinMiter = 0, JoinRound = 1, JoinBevel = 2 };
 
 // Appending to an outline list: a move is one node of kind 0, a line one of
 // kind 1, a cubic two controls (kind 2) and an end (kind 1); every node has
@@ -39,16 +37,16 @@ struct JoinCorner {
     bool beforeIsLine = false, afterIsLine = false;
 };
 
-// join is a StrokeJoin. A miter whose length exceeds radius / inverseMiterLimit
+// A miter whose length exceeds radius / inverseMiterLimit
 // becomes a bevel, as an SVG stroke-miterlimit does; a right angle with a
 // limit of at least √2 is mitered exactly. Returns how much of the segment
 // after the inner side's crossing took (0 when there is none).
 float addJoin(NodeList &outer, NodeList &inner, const JoinCorner &corner, float radius, float inverseMiterLimit,
-              int join);
+              StrokeJoin join);
 
 // Caps the end at pivot, going round from pivot + normal to stop = pivot -
 // normal. `extendLast` lets a square cap move the last node (the end of a
 // straight offset) instead of adding a line; it must only be set when that
 // node ends a line.
-void addCap(NodeList &list, int cap, const SPoint &pivot, const SPoint &normal, const SPoint &stop,
+void addCap(NodeList &list, StrokeCap cap, const SPoint &pivot, const SPoint &normal, const SPoint &stop,
             bool extendLast);

@@ -26,18 +26,18 @@ NodeList pushedOut(const SShape &shape, float distance)
 
 } // namespace
 
-NodeList foldedOutline(const SArray<SShape *> &shapes, BooleanOp op)
+PathResult foldedOutline(const SArray<SShape *> &shapes, BooleanOp op)
 {
     if (shapes.isEmpty())
         return {};
     const float pushOut = op == BooleanUnion ? kUnionPushOut : kSubtractPushOut;
-    NodeList result = documentNodes(*shapes[0]);
-    for (int i = 1; i < shapes.count; ++i)
-        result = booleanPaths(result, pushedOut(*shapes[i], pushOut), op);
+    PathResult result{documentNodes(*shapes[0]), PathFailure::None};
+    for (int i = 1; i < shapes.count && result.ok(); ++i)
+        result = booleanPaths(result.nodes, pushedOut(*shapes[i], pushOut), op);
     return result;
 }
 
-NodeList shapeBoolean(const SShape &first, const SShape &second, BooleanOp op)
+PathResult shapeBoolean(const SShape &first, const SShape &second, BooleanOp op)
 {
     return booleanPaths(documentNodes(first), documentNodes(second), op);
 }

@@ -11,10 +11,10 @@ class SShape;
 // Union or Subtract of shapes in order: every later shape, pushed out a
 // little (kUnionPushOut, kSubtractPushOut), folded into the first one's
 // outline.
-NodeList foldedOutline(const SArray<SShape *> &shapes, BooleanOp op);
+PathResult foldedOutline(const SArray<SShape *> &shapes, BooleanOp op);
 
 // The operation on two shapes' outlines as they are.
-NodeList shapeBoolean(const SShape &first, const SShape &second, BooleanOp op);
+PathResult shapeBoolean(const SShape &first, const SShape &second, BooleanOp op);
 
 // Whether two shapes' outlines cross or touch, or one lies inside the other.
 bool outlinesOverlap(const SShape &a, const SShape &b);

@@ -10,10 +10,13 @@ constexpr float kOutlineMiterLimit = 2;
 
 } // namespace
 
-void replaceByStrokeOutline(SShape &shape)
+bool replaceByStrokeOutline(SShape &shape)
 {
-    const int join = shape.style.joinStyle == Qt::RoundJoin ? JoinRound : JoinMiter;
-    shape.nodes = strokeOutline(shape.nodes, shape.style.strokeWidth, CapRound, join, kOutlineMiterLimit);
+    const StrokeJoin join = shape.style.joinStyle == JoinRound ? JoinRound : JoinMiter;
+    PathResult outline = strokeOutline(shape.nodes, shape.style.strokeWidth, CapRound, join, kOutlineMiterLimit);
+    if (!outline.ok())
+        return false;
+    shape.nodes = std::move(outline.nodes);
     shape.type = ShapePath;
     // A rectangle or ellipse that is now a ring must not be rebuilt from its box.
     shape.basicType = BasicNone;
@@ -25,4 +28,5 @@ void replaceByStrokeOutline(SShape &shape)
     } else {
         shape.recentre();
     }
+    return true;
 }

@@ -58,9 +58,9 @@ void ExportOption::exportClick()
     request.scope = contentCode();
     request.scale = float(doubleSpinBoxScale->value() / 100);
     request.shapes = controller->selection();
-    const WriteReport report = exportDocument(*doc, request);
-    if (!report.ok)
-        showFailure(request.path, report.error);
+    const FileReport report = exportDocument(*doc, request);
+    if (!report.ok())
+        showFailure(request.path, report.detail);
 }
 
 void ExportOption::buttonClick()

@@ -78,12 +78,13 @@ NodeList clipRegion(const SvgNode &clipPath, const QTransform &userToCanvas, con
         if (outline.isEmpty())
             continue;
         const NodeList piece = fromPainterPath(place.map(outline));
-        region = first ? piece : booleanPaths(region, piece, BooleanUnion);
+        region = first ? piece : booleanPaths(region, piece, BooleanUnion).nodes;
         first = false;
     }
     const SvgNode *outer = referencedNode(svgProperty(clipPath, QStringLiteral("clip-path")), ids);
     if (outer && outer->name == u"clipPath" && outer != &clipPath && depth < kMaxClipDepth && !region.isEmpty())
         region = booleanPaths(region, clipRegion(*outer, userToCanvas, objectBox, context, ids, simplifications, depth + 1),
-                              BooleanIntersect);
+                              BooleanIntersect)
+                     .nodes;
     return region;
 }

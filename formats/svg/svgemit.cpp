@@ -219,7 +219,7 @@ bool SvgEmitter::applyClipPath(const SvgNode &node, SvgEmitState &state)
         return true; // a reference to nothing does not clip
     NodeList region = clipRegion(*clipPath, state.ctm, userBox(node, state.lengths), state.lengths, ids, simplifications);
     if (state.clip && !region.isEmpty())
-        region = booleanPaths(region, *state.clip, BooleanIntersect);
+        region = booleanPaths(region, *state.clip, BooleanIntersect).nodes;
     if (region.isEmpty())
         return false;
     state.clip = std::make_shared<const NodeList>(std::move(region));
@@ -265,7 +265,7 @@ void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &st
     // Clipped, the fill and the stroke become separate areas cut by the
     // clip: the stroke is outlined first.
     if (fill.style() != Qt::NoBrush) {
-        const NodeList area = booleanPaths(fromPainterPath(canvasOutline), *state.clip, BooleanIntersect);
+        const NodeList area = booleanPaths(fromPainterPath(canvasOutline), *state.clip, BooleanIntersect).nodes;
         if (!area.isEmpty())
             addPainted(toPainterPath(area), state.ctm, fill, QPen(Qt::NoPen), box, style);
     }
@@ -274,8 +274,9 @@ void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &st
             simplifications.add(QStringLiteral("dashes on a clipped stroke"));
         const double scale = std::sqrt(std::fabs(state.ctm.determinant()));
         const NodeList band = strokeOutline(canvasOutline, float(style.strokeWidth * scale), strokeCapOf(style.cap),
-                                            strokeJoinOf(style.join), float(style.miterLimit));
-        const NodeList area = band.isEmpty() ? band : booleanPaths(band, *state.clip, BooleanIntersect);
+                                            strokeJoinOf(style.join), float(style.miterLimit))
+                                  .nodes;
+        const NodeList area = band.isEmpty() ? band : booleanPaths(band, *state.clip, BooleanIntersect).nodes;
         if (!area.isEmpty())
             addPainted(toPainterPath(area), state.ctm, strokeBrush, QPen(Qt::NoPen), box, style);
     }

@@ -144,7 +144,7 @@ void TestAutosave::copyGoesWhenSavedOrClosed()
     QTRY_VERIFY(QFile::exists(autosave.fileOf(f.doc)));
     const QString copy = autosave.fileOf(f.doc);
     if (save)
-        QVERIFY(f.c.saveDocument(f.doc, dir.filePath(QStringLiteral("saved.svg"))).ok);
+        QVERIFY(f.c.saveDocument(f.doc, dir.filePath(QStringLiteral("saved.svg"))).ok());
     else
         f.c.closeDocument(f.doc);
     QTRY_VERIFY(!QFile::exists(copy));

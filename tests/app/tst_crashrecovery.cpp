@@ -148,7 +148,7 @@ void TestCrashRecovery::killedEditorOffersItsDrawingBack()
     {
         SDocument blank;
         blank.setCanvasSize(640, 480);
-        QVERIFY(writeDocument(blank, drawing).ok);
+        QVERIFY(writeDocument(blank, drawing).ok());
     }
     const QString data = dir.filePath(QStringLiteral("xdg_data_home"));
 

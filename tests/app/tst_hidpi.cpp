@@ -77,7 +77,7 @@ void TestHiDpi::canvasMatchesExportAtTwice()
         request.path = dir.filePath(QStringLiteral("page%1.png").arg(scale));
         request.scope = ExportCanvas;
         request.scale = scale;
-        return exportDocument(*doc, request).ok ? QImage(request.path).convertToFormat(QImage::Format_ARGB32) : QImage();
+        return exportDocument(*doc, request).ok() ? QImage(request.path).convertToFormat(QImage::Format_ARGB32) : QImage();
     };
     const QImage sharp = exported(2);
     const QImage once = exported(1);

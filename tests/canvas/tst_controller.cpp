@@ -83,7 +83,7 @@ void TestController::openReplacesABlankDocument()
     CanvasController c(&render, nullptr);
     SDocument *blank = c.newDocument(640, 480);
     Q_UNUSED(blank);
-    const ReadReport first = c.openDocument(nativeFileWithRect(dir, QStringLiteral("one.svg")));
+    const FileReport first = c.openDocument(nativeFileWithRect(dir, QStringLiteral("one.svg")));
     QVERIFY(first.ok());
     QCOMPARE(c.documents().size(), size_t(1)); // the blank tab gave its place
     QCOMPARE(c.currentDocument()->width, 300.0);
@@ -99,14 +99,14 @@ void TestController::failedOpenChangesNothing()
     FakeRender render;
     CanvasController c(&render, nullptr);
     SDocument *doc = c.newDocument(640, 480);
-    QCOMPARE(c.openDocument(dir.filePath(QStringLiteral("missing.svg"))).status, ReadReport::CannotOpen);
-    QCOMPARE(c.openDocument(writeFile(dir, QStringLiteral("text.svg"), "not a drawing")).status, ReadReport::NotSvg);
+    QCOMPARE(c.openDocument(dir.filePath(QStringLiteral("missing.svg"))).status, FileReport::CannotOpen);
+    QCOMPARE(c.openDocument(writeFile(dir, QStringLiteral("text.svg"), "not a drawing")).status, FileReport::NotSvg);
     QCOMPARE(c.documents().size(), size_t(1));
     QCOMPARE(c.currentDocument(), doc);
     // A malformed file opens with what came before the fault.
     const QString broken = writeFile(dir, QStringLiteral("broken.svg"),
                                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50\" height=\"50\"><rect width=\"5\" height=\"5\"/><rect");
-    QCOMPARE(c.openDocument(broken).status, ReadReport::Malformed);
+    QCOMPARE(c.openDocument(broken).status, FileReport::Malformed);
     QCOMPARE(c.currentDocument()->currentLayer->shapes.count, 1);
 }
 

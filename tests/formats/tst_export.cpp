@@ -33,8 +33,8 @@ QImage exported(SDocument &doc, const QString &path, int scope = ExportAll, floa
     request.path = path;
     request.scope = scope;
     request.scale = scale;
-    const WriteReport report = exportDocument(doc, request);
-    return report.ok ? QImage(path) : QImage();
+    const FileReport report = exportDocument(doc, request);
+    return report.ok() ? QImage(path) : QImage();
 }
 
 // The document as one painter paints it. Qt's raster engine rounds a few
@@ -123,7 +123,7 @@ void TestExport::scopes()
     request.scope = scope;
     if (select)
         request.shapes.append(doc.currentLayer->shapes.first());
-    QVERIFY(exportDocument(doc, request).ok);
+    QVERIFY(exportDocument(doc, request).ok());
     const QImage image(request.path);
     QCOMPARE(image.size(), QSize(400, 300));
     auto near = [](const QColor &a, const QColor &b) {
@@ -152,7 +152,7 @@ void TestExport::pdfPageIsTheCanvasInPoints()
         ExportRequest request;
         request.path = path;
         request.scale = scale;
-        QVERIFY(exportDocument(doc, request).ok);
+        QVERIFY(exportDocument(doc, request).ok());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray pdf = file.readAll();
@@ -179,22 +179,22 @@ void TestExport::failuresAreReported()
 
     ExportRequest unknown;
     unknown.path = dir.filePath(QStringLiteral("art.xyz"));
-    QVERIFY(!exportDocument(doc, unknown).ok);
+    QVERIFY(!exportDocument(doc, unknown).ok());
     QVERIFY(!QFile::exists(unknown.path));
 
     ExportRequest huge;
     huge.path = path;
     huge.scale = 1000;
-    const WriteReport tooLarge = exportDocument(doc, huge);
-    QVERIFY(!tooLarge.ok);
-    QVERIFY(tooLarge.error.contains(QStringLiteral("too large")));
+    const FileReport tooLarge = exportDocument(doc, huge);
+    QVERIFY(!tooLarge.ok());
+    QVERIFY(tooLarge.detail.contains(QStringLiteral("too large")));
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before); // the earlier export is untouched
 
     ExportRequest nowhere;
     nowhere.path = dir.filePath(QStringLiteral("no/such/folder/art.png"));
-    QVERIFY(!exportDocument(doc, nowhere).ok);
+    QVERIFY(!exportDocument(doc, nowhere).ok());
 }
 
 void TestExport::copyTextOfShapes()
@@ -242,7 +242,8 @@ void TestExport::matchesAnotherRenderer()
         break;
     }
     case 1: {
-        const int caps[] = {0x00, 0x10, 0x20}, joins[] = {0x00, 0x40, 0x80};
+        const StrokeCap caps[] = {CapButt, CapSquare, CapRound};
+        const StrokeJoin joins[] = {JoinMiter, JoinBevel, JoinRound};
         for (int i = 0; i < 3; ++i) {
             QPainterPath zigzag(QPointF(20 + i * 95, 40));
             zigzag.lineTo(60 + i * 95, 20);
@@ -256,7 +257,7 @@ void TestExport::matchesAnotherRenderer()
         for (int style = 6; style <= 9; ++style) {
             SShape *dashed = layer->addLine({20, float(100 + (style - 6) * 25)}, {280, float(100 + (style - 6) * 25)});
             dashed->style.strokeWidth = 4;
-            dashed->style.capStyle = 0; // butt ends, as viewers draw dash ends
+            dashed->style.capStyle = CapButt; // butt ends, as viewers draw dash ends
             applyStrokeStyle(dashed->style, style);
         }
         break;
@@ -286,7 +287,7 @@ void TestExport::matchesAnotherRenderer()
     }
     }
     const QString svg = dir.filePath(QStringLiteral("look%1.svg").arg(kind));
-    QVERIFY(writeDocument(doc, svg).ok);
+    QVERIFY(writeDocument(doc, svg).ok());
     const QString ours = dir.filePath(QStringLiteral("ours%1.png").arg(kind));
     const QString theirs = dir.filePath(QStringLiteral("theirs%1.png").arg(kind));
     QVERIFY(!exported(doc, ours).isNull());

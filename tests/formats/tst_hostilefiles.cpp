@@ -165,9 +165,9 @@ void TestHostileFiles::loadsSafely_data()
     QTest::addColumn<QList<int>>("statuses"); // what the report may say
     QTest::addColumn<int>("shapes");          // -1: any number
 
-    const QList<int> opened{ReadReport::Opened};
-    const QList<int> malformed{ReadReport::Malformed};
-    const QList<int> notSvg{ReadReport::NotSvg};
+    const QList<int> opened{FileReport::Done};
+    const QList<int> malformed{FileReport::Malformed};
+    const QList<int> notSvg{FileReport::NotSvg};
 
     SDocument sample;
     buildSampleDocument(sample);
@@ -180,7 +180,7 @@ void TestHostileFiles::loadsSafely_data()
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 7919 + 13) % 251);
     QTest::newRow("binary garbage") << garbage << notSvg << 0;
-    QTest::newRow("entity expansion bomb") << entityBomb() << QList<int>{ReadReport::Malformed, ReadReport::NotSvg} << 0;
+    QTest::newRow("entity expansion bomb") << entityBomb() << QList<int>{FileReport::Malformed, FileReport::NotSvg} << 0;
     QTest::newRow("4,000-character entity used 50,000 times")
         << withEntity("e", QByteArray(4000, 'x'), "<text x=\"0\" y=\"20\">" + QByteArray("&e;").repeated(50000) + "</text>")
         << malformed << -1;
@@ -196,7 +196,7 @@ void TestHostileFiles::loadsSafely_data()
     QTest::newRow("entities referring to each other")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"x&a;\">]>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/><text>&a;</text></svg>")
-        << QList<int>{ReadReport::Opened, ReadReport::Malformed} << -1;
+        << QList<int>{FileReport::Done, FileReport::Malformed} << -1;
     QTest::newRow("entity carrying markup into an attribute")
         << withEntity("q", "<rect width='9' height='9'/>", "<rect width=\"5\" height=\"5\" id=\"&q;\"/>") << opened << 1;
     QTest::newRow("entity carrying markup into the content")
@@ -262,10 +262,10 @@ void TestHostileFiles::loadsSafely()
     QFETCH(QList<int>, statuses);
     QFETCH(int, shapes);
     SDocument doc;
-    const ReadReport report = readDocumentData(doc, data, QStringLiteral("hostile.svg"));
+    const FileReport report = readDocumentData(doc, data, QStringLiteral("hostile.svg"));
     QVERIFY2(statuses.contains(report.status), qPrintable(QStringLiteral("%1: %2").arg(report.status).arg(report.message())));
     QVERIFY(!doc.layers.isEmpty());
-    if (report.status == ReadReport::NotSvg) {
+    if (report.status == FileReport::NotSvg) {
         QVERIFY(!doc.backgroundLayer); // the document is as it was
     } else {
         QVERIFY(allFinite(doc));
@@ -311,12 +311,12 @@ void TestHostileFiles::readsEveryEncoding_data()
     };
     for (const auto &e : encodings) {
         const auto [native, plain] = files(e.encoding, e.bom);
-        QTest::newRow(qPrintable(QStringLiteral("native, %1").arg(QLatin1String(e.name)))) << native << int(ReadReport::Opened);
-        QTest::newRow(qPrintable(QStringLiteral("plain, %1").arg(QLatin1String(e.name)))) << plain << int(ReadReport::Opened);
+        QTest::newRow(qPrintable(QStringLiteral("native, %1").arg(QLatin1String(e.name)))) << native << int(FileReport::Done);
+        QTest::newRow(qPrintable(QStringLiteral("plain, %1").arg(QLatin1String(e.name)))) << plain << int(FileReport::Done);
     }
     QTest::newRow("an encoding no one knows")
         << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
-        << int(ReadReport::NotSvg);
+        << int(FileReport::NotSvg);
 }
 
 void TestHostileFiles::readsEveryEncoding()
@@ -324,9 +324,9 @@ void TestHostileFiles::readsEveryEncoding()
     QFETCH(QByteArray, data);
     QFETCH(int, status);
     SDocument doc;
-    const ReadReport report = readDocumentData(doc, data, QStringLiteral("encoded.svg"));
+    const FileReport report = readDocumentData(doc, data, QStringLiteral("encoded.svg"));
     QVERIFY2(report.status == status, qPrintable(report.message()));
-    if (status != ReadReport::Opened) {
+    if (status != FileReport::Done) {
         QVERIFY(report.message().contains(QLatin1String("x-no-such")));
         return;
     }
@@ -358,18 +358,18 @@ void TestHostileFiles::readsCompressedFiles_data()
 
     const QByteArray drawing = plain("<rect width=\"5\" height=\"5\"/><circle r=\"4\"/>");
     const QByteArray good = gzipOf(drawing);
-    QTest::newRow("saved by the editor as .svgz") << written << int(ReadReport::Opened) << sampleShapes;
-    QTest::newRow("plain drawing") << good << int(ReadReport::Opened) << 2;
+    QTest::newRow("saved by the editor as .svgz") << written << int(FileReport::Done) << sampleShapes;
+    QTest::newRow("plain drawing") << good << int(FileReport::Done) << 2;
     QTest::newRow("two members, one after the other")
-        << gzipOf(drawing.left(60)) + gzipOf(drawing.mid(60)) << int(ReadReport::Opened) << 2;
-    QTest::newRow("truncated in the middle") << written.left(written.size() / 2) << int(ReadReport::Malformed) << -1;
-    QTest::newRow("last bytes missing") << good.left(good.size() - 4) << int(ReadReport::Malformed) << 2;
-    QTest::newRow("nothing after the magic bytes") << QByteArray("\x1f\x8b", 2) << int(ReadReport::NotSvg) << 0;
+        << gzipOf(drawing.left(60)) + gzipOf(drawing.mid(60)) << int(FileReport::Done) << 2;
+    QTest::newRow("truncated in the middle") << written.left(written.size() / 2) << int(FileReport::Malformed) << -1;
+    QTest::newRow("last bytes missing") << good.left(good.size() - 4) << int(FileReport::Malformed) << 2;
+    QTest::newRow("nothing after the magic bytes") << QByteArray("\x1f\x8b", 2) << int(FileReport::NotSvg) << 0;
     QByteArray unknownMethod = good;
     unknownMethod[2] = 7;
-    QTest::newRow("unknown compression method") << unknownMethod << int(ReadReport::NotSvg) << 0;
+    QTest::newRow("unknown compression method") << unknownMethod << int(FileReport::NotSvg) << 0;
     QTest::newRow("inflates just past the bound")
-        << gzipOf("<svg xmlns=\"http://www.w3.org/2000/svg\">", kMaxInflatedSize, "</svg>") << int(ReadReport::CannotOpen) << 0;
+        << gzipOf("<svg xmlns=\"http://www.w3.org/2000/svg\">", kMaxInflatedSize, "</svg>") << int(FileReport::CannotOpen) << 0;
 }
 
 // Compressed files are known by their first bytes, whatever their name.
@@ -380,12 +380,12 @@ void TestHostileFiles::readsCompressedFiles()
     QFETCH(int, shapes);
     QVERIFY(isGzip(data)); // the editor writes .svgz compressed too
     SDocument doc;
-    const ReadReport report = readDocumentData(doc, data, QStringLiteral("drawing.svg"));
+    const FileReport report = readDocumentData(doc, data, QStringLiteral("drawing.svg"));
     QCOMPARE(int(report.status), status);
-    if (status != ReadReport::Opened)
-        QVERIFY2(report.message().contains(status == ReadReport::CannotOpen ? QStringLiteral("MiB") : QStringLiteral("compressed")),
+    if (status != FileReport::Done)
+        QVERIFY2(report.message().contains(status == FileReport::CannotOpen ? QStringLiteral("MiB") : QStringLiteral("compressed")),
                  qPrintable(report.message()));
-    if (status == ReadReport::Malformed || status == ReadReport::Opened)
+    if (status == FileReport::Malformed || status == FileReport::Done)
         QVERIFY(allFinite(doc));
     else
         QVERIFY(!doc.backgroundLayer);

@@ -23,7 +23,7 @@ QString shapeGroup(const QString &desc, const QString &content)
     return QStringLiteral("<g id=\"Shape1\"><desc %1/>%2</g>").arg(desc, content);
 }
 
-ReadReport readBytes(SDocument &doc, const QByteArray &data)
+FileReport readBytes(SDocument &doc, const QByteArray &data)
 {
     return readDocumentData(doc, data, QStringLiteral("/somewhere/art.svg"));
 }
@@ -57,7 +57,7 @@ void TestNativeReader::roundTripKeepsTheFile()
     const QString first = documentText(original);
 
     SDocument doc;
-    const ReadReport report = readBytes(doc, first.toUtf8());
+    const FileReport report = readBytes(doc, first.toUtf8());
     QVERIFY2(report.ok(), qPrintable(report.message()));
     QVERIFY(report.native);
     const QString second = documentText(doc);
@@ -152,8 +152,8 @@ void TestNativeReader::openAndSaveIsByteIdentical_data()
     };
     for (const QString &path : real) {
         SDocument imported;
-        const ReadReport report = readDocument(imported, path);
-        if (report.status == ReadReport::CannotOpen)
+        const FileReport report = readDocument(imported, path);
+        if (report.status == FileReport::CannotOpen)
             continue; // the package that ships it is not installed
         QTest::newRow(qPrintable(QFileInfo(path).fileName())) << documentText(imported).toUtf8();
     }
@@ -302,8 +302,8 @@ void TestNativeReader::malformedKeepsWhatCameBefore()
     const qsizetype cut = text.indexOf("<g id=\"Layer1\"") + 40;
     text.truncate(cut);
     SDocument doc;
-    const ReadReport report = readBytes(doc, text);
-    QCOMPARE(report.status, ReadReport::Malformed);
+    const FileReport report = readBytes(doc, text);
+    QCOMPARE(report.status, FileReport::Malformed);
     QVERIFY(report.line > 1);
     QVERIFY(report.message().contains(QString::number(report.line)));
     // The first layer whole, and of the second what came before the cut.
@@ -316,15 +316,15 @@ void TestNativeReader::reportsWhatHappened_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("native");
-    QTest::newRow("native") << nativeFile(QString()) << int(ReadReport::Opened) << true;
+    QTest::newRow("native") << nativeFile(QString()) << int(FileReport::Done) << true;
     QTest::newRow("plain SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>")
-                               << int(ReadReport::Opened) << false;
+                               << int(FileReport::Done) << false;
     QTest::newRow("marker with another value is plain")
-        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><desc Lumetra=\"no\"/><g/></svg>") << int(ReadReport::Opened)
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><desc Lumetra=\"no\"/><g/></svg>") << int(FileReport::Done)
         << false;
-    QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n binary") << int(ReadReport::NotSvg) << false;
-    QTest::newRow("XML but not SVG") << QByteArray("<html><body/></html>") << int(ReadReport::NotSvg) << false;
-    QTest::newRow("empty") << QByteArray() << int(ReadReport::NotSvg) << false;
+    QTest::newRow("not XML") << QByteArray("\x89PNG\r\n\x1a\n binary") << int(FileReport::NotSvg) << false;
+    QTest::newRow("XML but not SVG") << QByteArray("<html><body/></html>") << int(FileReport::NotSvg) << false;
+    QTest::newRow("empty") << QByteArray() << int(FileReport::NotSvg) << false;
 }
 
 void TestNativeReader::reportsWhatHappened()
@@ -333,10 +333,10 @@ void TestNativeReader::reportsWhatHappened()
     QFETCH(int, status);
     QFETCH(bool, native);
     SDocument doc;
-    const ReadReport report = readBytes(doc, data);
+    const FileReport report = readBytes(doc, data);
     QCOMPARE(int(report.status), status);
     QCOMPARE(report.native, native);
-    QCOMPARE(report.message().isEmpty(), status == ReadReport::Opened);
+    QCOMPARE(report.message().isEmpty(), status == FileReport::Done);
     QVERIFY(!doc.layers.isEmpty());
 }
 

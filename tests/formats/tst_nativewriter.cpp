@@ -152,8 +152,8 @@ void TestNativeWriter::styleText()
         shape->type = ShapeMesh;
         break;
     case 4:
-        shape->style.joinStyle = 0x40;
-        shape->style.capStyle = 0x10;
+        shape->style.joinStyle = JoinBevel;
+        shape->style.capStyle = CapSquare;
         shape->style.fill.enabled = false;
         break;
     }
@@ -200,7 +200,7 @@ void TestNativeWriter::savingIsAtomic()
     doc.setCanvasSize(100, 100);
     doc.currentLayer->addRect(QRectF(0, 0, 10, 10));
     doc.modified = true;
-    QVERIFY(writeDocument(doc, path).ok);
+    QVERIFY(writeDocument(doc, path).ok());
     QCOMPARE(doc.path, path);
     QVERIFY(!doc.modified);
 
@@ -214,11 +214,11 @@ void TestNativeWriter::savingIsAtomic()
     doc.modified = true;
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     const bool rootIgnoresPermissions = QFileInfo(dir.path()).isWritable();
-    const WriteReport failed = writeDocument(doc, path);
+    const FileReport failed = writeDocument(doc, path);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!rootIgnoresPermissions) {
-        QVERIFY(!failed.ok);
-        QVERIFY(!failed.error.isEmpty());
+        QVERIFY(!failed.ok());
+        QVERIFY(!failed.detail.isEmpty());
         QVERIFY(doc.modified);
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
@@ -228,8 +228,8 @@ void TestNativeWriter::savingIsAtomic()
     // A path in a folder that does not exist fails the same way.
     doc.modified = true;
     doc.path = path;
-    const WriteReport missing = writeDocument(doc, dir.filePath(QStringLiteral("no/such/folder/art.svg")));
-    QVERIFY(!missing.ok);
+    const FileReport missing = writeDocument(doc, dir.filePath(QStringLiteral("no/such/folder/art.svg")));
+    QVERIFY(!missing.ok());
     QCOMPARE(doc.path, path);
     QVERIFY(doc.modified);
 }

@@ -106,7 +106,7 @@ private:
 void TestSvgImport::filledAndStrokedRectangle()
 {
     SDocument doc;
-    const ReadReport report = importPlainSvg(doc, fixture("rect_fill_stroke.svg"));
+    const FileReport report = importPlainSvg(doc, fixture("rect_fill_stroke.svg"));
     QVERIFY(report.ok());
     QCOMPARE(doc.layers.count, 1);
     QVERIFY(!doc.modified);
@@ -358,12 +358,12 @@ void TestSvgImport::matchesAnotherRenderer()
     file.close();
 
     SDocument doc;
-    const ReadReport report = importPlainSvg(doc, svg);
+    const FileReport report = importPlainSvg(doc, svg);
     QVERIFY2(report.ok() && report.simplifications.isEmpty(), qPrintable(report.message()));
     ExportRequest request;
     request.path = dir.filePath(name + QStringLiteral("-ours.png"));
     request.scope = ExportCanvas;
-    QVERIFY(exportDocument(doc, request).ok);
+    QVERIFY(exportDocument(doc, request).ok());
     const QString theirs = dir.filePath(name + QStringLiteral("-theirs.png"));
     QProcess process;
     process.start(rsvg, {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), theirs, original});
@@ -402,7 +402,7 @@ void TestSvgImport::simplificationsAreReported()
 {
     // What cannot be kept opens anyway and is named, never dropped silently.
     SDocument doc;
-    const ReadReport report = importPlainSvg(
+    const FileReport report = importPlainSvg(
         doc, svgOf("width=\"100\" height=\"100\"",
                    "<filter id=\"f\"><feGaussianBlur stdDeviation=\"2\"/></filter>"
                    "<rect width=\"10\" height=\"10\" filter=\"url(#f)\"/><rect width=\"10\" height=\"10\" filter=\"url(#f)\"/>"

@@ -36,13 +36,13 @@ void checkFinite(const SDocument &doc)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     SDocument doc;
-    const ReadReport report = readDocumentData(doc, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
+    const FileReport report = readDocumentData(doc, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
                                                QStringLiteral("fuzz.svg"));
     checkFinite(doc);
-    if (report.status == ReadReport::NotSvg)
+    if (report.status == FileReport::NotSvg)
         return 0;
     SDocument again;
-    const ReadReport reread = readDocumentData(again, documentText(doc).toUtf8(), QStringLiteral("again.svg"));
+    const FileReport reread = readDocumentData(again, documentText(doc).toUtf8(), QStringLiteral("again.svg"));
     check(reread.ok() && reread.native);
     checkFinite(again);
     return 0;

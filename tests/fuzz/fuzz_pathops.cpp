@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (first.count > 400 || second.count > 400)
         return 0;
     for (BooleanOp op : {BooleanUnion, BooleanSubtract, BooleanIntersect})
-        checkFinite(booleanPaths(first, second, op));
+        checkFinite(booleanPaths(first, second, op).nodes);
     const int style = secondText.empty() ? 0 : static_cast<unsigned char>(secondText.front());
-    checkFinite(strokeOutline(first, 0.5f + style % 13, style % 3, (style / 3) % 3, 1.0f + style % 5));
+    checkFinite(strokeOutline(first, 0.5f + style % 13, StrokeCap(style % 3), StrokeJoin((style / 3) % 3), 1.0f + style % 5).nodes);
     return 0;
 }

@@ -76,8 +76,8 @@ void TestShape::newShapeDefaults()
     QCOMPARE(st.stroke.color(), QColor(50, 50, 50, 255));
     QCOMPARE(st.fill.color(), QColor(150, 150, 150, 200));
     QCOMPARE(st.strokeWidth, 1.0f);
-    QCOMPARE(st.capStyle, int(Qt::RoundCap));
-    QCOMPARE(st.joinStyle, int(Qt::MiterJoin));
+    QCOMPARE(st.capStyle, CapRound);
+    QCOMPARE(st.joinStyle, JoinMiter);
     QCOMPARE(st.miterLimit, 2.0f);
     QVERIFY(!st.shadowEnabled);
     QCOMPARE(st.shadowOffsetX, 0.0f);

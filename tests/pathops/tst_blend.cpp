@@ -241,7 +241,7 @@ void TestBlend::stylesMixStrokeWidthAndPaints()
     a.fill.setColor(QColor(255, 0, 0));
     b.fill.setColor(QColor(0, 0, 255));
     b.fill.end = {40, 0};
-    b.capStyle = 0x10;
+    b.capStyle = CapSquare;
     a.dash.append(3);
     const SArray<SStyle> styles = interpolateStyle(a, b, 3);
     QCOMPARE(styles.count, 3);

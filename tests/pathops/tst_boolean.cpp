@@ -222,7 +222,7 @@ void TestBoolean::inputsStayUntouched()
 void TestBoolean::straightEdgesStayStraightAndCurvesKeepTheirShape()
 {
     const NodeList rectangles = booleanPaths(fromPainterPath(rect(10, 10, 50, 40)),
-                                             fromPainterPath(rect(40, 30, 50, 50)), BooleanUnion);
+                                             fromPainterPath(rect(40, 30, 50, 50)), BooleanUnion).nodes;
     QCOMPARE(controlNodes(rectangles), 0);
     QCOMPARE(rectangles.count, 9); // a move and eight corners, the last on the first
 
@@ -255,7 +255,7 @@ void TestBoolean::pathsAreClosedAndSnappedToHalfUnits()
     openTriangle.lineTo(60.7, 10.1);
     openTriangle.lineTo(35.2, 50.9);
     const NodeList result = booleanPaths(fromPainterPath(openTriangle), fromPainterPath(ellipse(20.2, 5.1, 30.3, 30.7)),
-                                         BooleanUnion);
+                                         BooleanUnion).nodes;
     QVERIFY(result.count > 4);
     QVERIFY(isClosed(result));
     for (const SPathNode &n : result) {
@@ -266,9 +266,14 @@ void TestBoolean::pathsAreClosedAndSnappedToHalfUnits()
     }
     QCOMPARE(diagnostics, QString());
 
-    QVERIFY(booleanPaths(fromPainterPath(rect(0, 0, 10, 10)), fromPainterPath(rect(20, 0, 10, 10)), BooleanIntersect)
-                .isEmpty());
-    QVERIFY(booleanPaths(NodeList(), NodeList(), BooleanUnion).isEmpty());
+    // Nothing in common is an answer, not a failure; an unknown operation fails.
+    const PathResult apart
+        = booleanPaths(fromPainterPath(rect(0, 0, 10, 10)), fromPainterPath(rect(20, 0, 10, 10)), BooleanIntersect);
+    QVERIFY(apart.ok());
+    QVERIFY(apart.nodes.isEmpty());
+    QVERIFY(booleanPaths(NodeList(), NodeList(), BooleanUnion).nodes.isEmpty());
+    QCOMPARE(booleanPaths(fromPainterPath(rect(0, 0, 10, 10)), fromPainterPath(rect(5, 0, 10, 10)), BooleanOp(7)).failure,
+             PathFailure::UnknownOperation);
 }
 
 void TestBoolean::badInputStillGivesAResult_data()
@@ -291,7 +296,7 @@ void TestBoolean::badInputStillGivesAResult()
     QFETCH(NodeList, first);
     QFETCH(NodeList, second);
     for (BooleanOp op : {BooleanUnion, BooleanSubtract, BooleanIntersect}) {
-        for (const SPathNode &n : booleanPaths(first, second, op))
+        for (const SPathNode &n : booleanPaths(first, second, op).nodes)
             QVERIFY(n.kind == NodeMove || n.kind == NodeLine || n.kind == NodeControl);
     }
 }

@@ -314,7 +314,7 @@ void TestBooleanOracle::pageCoordinates()
     QFETCH(QPainterPath, a);
     QFETCH(QPainterPath, b);
     QFETCH(BooleanOp, op);
-    const NodeList result = booleanPaths(fromPainterPath(a), fromPainterPath(b), op);
+    const NodeList result = booleanPaths(fromPainterPath(a), fromPainterPath(b), op).nodes;
     const Verdict verdict = judge(curveSetOf(a), curveSetOf(b), op, toCurveSet(result));
     QVERIFY(verdict.closed);
     QVERIFY2(verdict.error <= kMaxAreaError, qPrintable(QStringLiteral("area off by %1").arg(verdict.error)));

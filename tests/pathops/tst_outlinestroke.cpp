@@ -160,7 +160,8 @@ void TestOutlineStroke::matchesQtStroke()
     stroker.setMiterLimit(miterLimit);
     const QImage reference = rasterise(stroker.createStroke(centre), Qt::WindingFill);
 
-    const NodeList outline = strokeOutline(centre, width, strokeCapOf(cap), strokeJoinOf(join), miterLimit);
+    const NodeList outline
+        = strokeOutline(centre, width, strokeCapOf(Qt::PenCapStyle(cap)), strokeJoinOf(Qt::PenJoinStyle(join)), miterLimit).nodes;
     const QImage result = rasterise(toPainterPath(outline), evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
 
     const Comparison c = compare(reference, result);
@@ -175,7 +176,7 @@ void TestOutlineStroke::matchesQtStroke()
 // angles, then the inner ring 5 units inside, running the other way.
 void TestOutlineStroke::rectangleBecomesTwoRings()
 {
-    const NodeList outline = strokeOutline(pathFrom("M20 20 L80 20 L80 60 L20 60 L20 20"), 10, CapRound, JoinMiter, 2);
+    const NodeList outline = strokeOutline(pathFrom("M20 20 L80 20 L80 60 L20 60 L20 20"), 10, CapRound, JoinMiter, 2).nodes;
     QCOMPARE(writePathData(outline),
              QStringLiteral("M15,15 L85,15 L85,65 L15,65 L15,15 M25,25 L25,55 L75,55 L75,25 L25,25 "));
 }
@@ -183,7 +184,7 @@ void TestOutlineStroke::rectangleBecomesTwoRings()
 // Each side of a cubic is at most 16 cubics, never a polyline.
 void TestOutlineStroke::curvesStayCubics()
 {
-    const NodeList outline = strokeOutline(pathFrom("M10 50 C40 0 60 100 90 50"), 6, CapButt, JoinMiter, 2);
+    const NodeList outline = strokeOutline(pathFrom("M10 50 C40 0 60 100 90 50"), 6, CapButt, JoinMiter, 2).nodes;
     const int controls = controlNodeCount(outline);
     QVERIFY(controls >= 2 * 2 * 2);
     QVERIFY(controls <= 2 * 16 * 2);
@@ -217,7 +218,7 @@ void TestOutlineStroke::degenerateInput()
     QFETCH(bool, curved);
 
     setDiagnosticSink([](std::string_view) {});
-    const NodeList outline = strokeOutline(pathFrom(path.toLatin1().constData()), width, CapButt, JoinMiter, 2);
+    const NodeList outline = strokeOutline(pathFrom(path.toLatin1().constData()), width, CapButt, JoinMiter, 2).nodes;
     setDiagnosticSink(nullptr);
     QCOMPARE(!outline.isEmpty(), hasOutline);
     QCOMPARE(controlNodeCount(outline) > 0, curved);
@@ -227,9 +228,14 @@ void TestOutlineStroke::degenerateInput()
 
 void TestOutlineStroke::nonFiniteNodeGivesNoOutline()
 {
+    // Failed, not empty: the caller keeps the shape rather than an empty one.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const NodeList nodes = makeNodes({{NodeMove, 10, 10}, {NodeLine, 50, nan}, {NodeLine, 50, 50}});
-    QVERIFY(strokeOutline(nodes, 4, CapRound, JoinRound, 2).isEmpty());
+    const PathResult outline = strokeOutline(nodes, 4, CapRound, JoinRound, 2);
+    QCOMPARE(outline.failure, PathFailure::NotFinite);
+    QVERIFY(outline.nodes.isEmpty());
+    QCOMPARE(strokeOutline(pathFrom("M10 10 L50 50"), std::numeric_limits<float>::infinity(), CapRound, JoinRound, 2).failure,
+             PathFailure::NotFinite);
 }
 
 QTEST_MAIN(TestOutlineStroke)

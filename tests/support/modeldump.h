@@ -74,8 +74,8 @@ private:
         return QStringLiteral("width %1 join %2 cap %3 miter %4 strokeStyle %5 dash %6 markers %7 %8\n"
                               "    stroke %9\n    fill %10\n")
                    .arg(real(s.strokeWidth))
-                   .arg(s.joinStyle)
-                   .arg(s.capStyle)
+                   .arg(int(s.joinStyle))
+                   .arg(int(s.capStyle))
                    .arg(real(s.miterLimit))
                    .arg(s.strokeStyle)
                    .arg(dash.join(','))
