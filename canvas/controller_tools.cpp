@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kTurn = 6.2832f; // the program's full turn; saved stars depend on it
 
 bool isDrawingTool(int tool) { return tool >= ToolPencil && tool <= ToolText; }
 
@@ -79,7 +78,7 @@ QPainterPath CanvasController::starPath(const QRectF &r) const
     QPainterPath path;
     path.moveTo(0, -1);
     for (int i = 1; i < vertices; ++i) {
-        SPoint v = transform({0, -1, 0, 0}, rotation({0, 0, 1, 0}, float(i) * kTurn / float(vertices)));
+        SPoint v = transform({0, -1, 0, 0}, rotation({0, 0, 1, 0}, float(i) * kFullTurn / float(vertices)));
         if (i % 2 == 1)
             v = v * inner;
         path.lineTo(v.x, v.y);

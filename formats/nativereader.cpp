@@ -20,13 +20,36 @@
 
 namespace {
 
-const int kDataPrefixLength = 22; // "data:image/png;base64,"
-
 QImage imageFromHref(const QString &href)
 {
     QImage image;
-    image.loadFromData(QByteArray::fromBase64(href.mid(kDataPrefixLength).toLatin1()));
+    image.loadFromData(QByteArray::fromBase64(href.mid(kPngDataPrefix.size()).toLatin1()));
     return image;
+}
+
+// A number the file gives for a shape's kind; one this program does not
+// know reads as a path, which keeps whatever outline the file holds.
+ShapeType shapeTypeOf(int value)
+{
+    switch (value) {
+    case ShapeLine:
+    case ShapeText:
+    case ShapeImage:
+    case ShapeMesh: return ShapeType(value);
+    default: return ShapePath;
+    }
+}
+
+// An unknown basic type is a plain path: nothing is rebuilt from its box.
+BasicType basicTypeOf(int value)
+{
+    switch (value) {
+    case BasicRect:
+    case BasicRoundedRect:
+    case BasicEllipse:
+    case BasicPolygon: return BasicType(value);
+    default: return BasicNone;
+    }
 }
 
 // The part of an image id after its first "_": the image's name.
@@ -158,8 +181,8 @@ private:
         const QXmlStreamAttributes a = xml.attributes();
         auto text = [&a](const char *key) { return a.value(QLatin1String(key)); };
         SStyle &s = shape.style;
-        shape.type = intValue(text("type"));
-        shape.basicType = intValue(text("basicInfo-basicType"));
+        shape.type = shapeTypeOf(intValue(text("type")));
+        shape.basicType = basicTypeOf(intValue(text("basicInfo-basicType")));
         shape.polygonSides = intValue(text("basicInfo-polygonSides"));
         shape.starPoints = intValue(text("basicInfo-starPoints"));
         s.fontPointSize = intValue(text("font-pointSize"));

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kPngPrefix = QStringLiteral("data:image/png;base64,");
-
 QString yesNo(bool v) { return v ? QStringLiteral("yes") : QStringLiteral("no"); }
 QString oneZero(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 QString real(double v) { return realText(v); }
@@ -150,7 +148,7 @@ QString imageElement(const QString &id, const QString &x, const QString &y, cons
     f.writer.writeAttribute(QStringLiteral("height"), height);
     if (!transform.isEmpty())
         f.writer.writeAttribute(QStringLiteral("transform"), transform);
-    f.writer.writeAttribute(QStringLiteral("xlink:href"), kPngPrefix + pngBase64(image));
+    f.writer.writeAttribute(QStringLiteral("xlink:href"), kPngDataPrefix + pngBase64(image));
     if (!clipPath.isEmpty())
         f.writer.writeAttribute(QStringLiteral("clip-path"), clipPath);
     return f.finish();
@@ -254,7 +252,7 @@ QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &
         w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("width"), width);
         w.writeAttribute(QStringLiteral("height"), height);
-        w.writeAttribute(QStringLiteral("xlink:href"), kPngPrefix + pngBase64(image));
+        w.writeAttribute(QStringLiteral("xlink:href"), kPngDataPrefix + pngBase64(image));
         w.writeEndElement();
     }
     return f.finish();

@@ -13,6 +13,9 @@
 // "#rrggbb" in lower case; the alpha goes separately.
 QString colorText(const QColor &color);
 
+// How the native file embeds a bitmap: a PNG as a data URL.
+inline const QString kPngDataPrefix = QStringLiteral("data:image/png;base64,");
+
 // "matrix(m00,m01,m10,m11,m30,m31)", no spaces, each value written exactly
 // (formatExactReal): the matrix is what every other value of a shape is
 // read back through, so it must come back unchanged.

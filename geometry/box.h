@@ -17,6 +17,14 @@ inline void extend(SBox &box, const SPoint &p)
     box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z), 0};
 }
 
+// Whether two boxes meet in the plane (z is not looked at); touching counts.
+// For SBox and any box of `min` and `max` corners with x and y.
+template <typename Box>
+bool overlapsInPlane(const Box &a, const Box &b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
 inline float diagonal(const SBox &box) { return length(box.max - box.min); }
 
 // Squared distance from p to the nearest point of the box; 0 inside it.

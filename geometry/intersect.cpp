@@ -1,5 +1,8 @@
 #include "geometry/intersect.h"
 
+#include "geometry/box.h"
+#include "geometry/segment.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +25,7 @@ struct Piece {
 };
 
 struct Box {
-    double minX, minY, maxX, maxY;
+    Vec min, max;
 };
 
 // Overlapping pieces kept at once before two segments count as running
@@ -48,20 +51,12 @@ Piece wholeSegment(const SSegment &s)
 
 Box boxOf(const Piece &c)
 {
-    Box box{c.p[0].x, c.p[0].y, c.p[0].x, c.p[0].y};
+    Box box{c.p[0], c.p[0]};
     for (const Vec &v : c.p) {
-        box.minX = std::min(box.minX, v.x);
-        box.minY = std::min(box.minY, v.y);
-        box.maxX = std::max(box.maxX, v.x);
-        box.maxY = std::max(box.maxY, v.y);
+        box.min = {std::min(box.min.x, v.x), std::min(box.min.y, v.y)};
+        box.max = {std::max(box.max.x, v.x), std::max(box.max.y, v.y)};
     }
     return box;
-}
-
-// Touching counts.
-bool overlaps(const Box &a, const Box &b)
-{
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
 double distanceToChord(Vec p, Vec a, Vec b)
@@ -99,18 +94,17 @@ bool beyondChord(const Piece &flat, const Piece &other, double margin)
 double diagonal(const Piece &c)
 {
     const Box box = boxOf(c);
-    return std::hypot(box.maxX - box.minX, box.maxY - box.minY);
+    return std::hypot(box.max.x - box.min.x, box.max.y - box.min.y);
 }
 
-// De Casteljau at the parameter midpoint.
+// The halves at the parameter midpoint.
 void halve(const Piece &c, Piece &first, Piece &second)
 {
-    const Vec p01 = (c.p[0] + c.p[1]) * 0.5, p12 = (c.p[1] + c.p[2]) * 0.5, p23 = (c.p[2] + c.p[3]) * 0.5;
-    const Vec p012 = (p01 + p12) * 0.5, p123 = (p12 + p23) * 0.5;
-    const Vec mid = (p012 + p123) * 0.5;
+    halveCubic(c.p, first.p, second.p);
     const double tm = (c.t0 + c.t1) * 0.5;
-    first = {{c.p[0], p01, p012, mid}, c.t0, tm};
-    second = {{mid, p123, p23, c.p[3]}, tm, c.t1};
+    first.t0 = c.t0;
+    first.t1 = second.t0 = tm;
+    second.t1 = c.t1;
 }
 
 // Where the chords of two pieces cross, with the parameters read linearly
@@ -136,10 +130,10 @@ bool chordCrossing(const Piece &u, const Piece &v, double slack, SegmentCrossing
 double flatnessFor(const Piece &a, const Piece &b)
 {
     const Box ba = boxOf(a), bb = boxOf(b);
-    const double extent = std::max({ba.maxX - ba.minX, ba.maxY - ba.minY, bb.maxX - bb.minX, bb.maxY - bb.minY});
-    const double magnitude = std::max({std::fabs(ba.minX), std::fabs(ba.maxX), std::fabs(ba.minY),
-                                       std::fabs(ba.maxY), std::fabs(bb.minX), std::fabs(bb.maxX),
-                                       std::fabs(bb.minY), std::fabs(bb.maxY)});
+    const double extent = std::max({ba.max.x - ba.min.x, ba.max.y - ba.min.y, bb.max.x - bb.min.x, bb.max.y - bb.min.y});
+    const double magnitude = std::max({std::fabs(ba.min.x), std::fabs(ba.max.x), std::fabs(ba.min.y),
+                                       std::fabs(ba.max.y), std::fabs(bb.min.x), std::fabs(bb.max.x),
+                                       std::fabs(bb.min.y), std::fabs(bb.max.y)});
     return std::max(extent * kRelativeFlatness, magnitude * 1e-14);
 }
 
@@ -153,7 +147,7 @@ bool segmentCrossings(const SSegment &a, const SSegment &b, std::vector<SegmentC
     };
     std::vector<Pair> work{{wholeSegment(a), wholeSegment(b)}}, next;
     const double flatness = flatnessFor(work[0].u, work[0].v);
-    if (!(flatness < HUGE_VAL) || !overlaps(boxOf(work[0].u), boxOf(work[0].v)))
+    if (!(flatness < HUGE_VAL) || !overlapsInPlane(boxOf(work[0].u), boxOf(work[0].v)))
         return false;
     for (int pass = 0; pass < kMaxPasses && !work.empty(); ++pass) {
         next.clear();
@@ -180,7 +174,7 @@ bool segmentCrossings(const SSegment &a, const SSegment &b, std::vector<SegmentC
                 halve(pair.v, v[0], v[1]);
             for (int i = 0; i < (halveU ? 2 : 1); ++i) {
                 for (int j = 0; j < (halveV ? 2 : 1); ++j) {
-                    if (overlaps(boxOf(u[i]), boxOf(v[j])))
+                    if (overlapsInPlane(boxOf(u[i]), boxOf(v[j])))
                         next.push_back({u[i], v[j]});
                 }
             }

@@ -39,6 +39,10 @@ SPoint toFrame(const SPoint &p, const SMatrix &M);
 // positive angle turns (1, 0, 0) towards (0, 1, 0).
 SMatrix rotation(SPoint axis, float radians);
 
+// The full turn regular polygons and stars are built with: 6.2832, not 2π,
+// as saved drawings were made with it.
+constexpr float kFullTurn = 6.2832f;
+
 // The affine part as Qt's transform, for painting.
 QTransform toQt(const SMatrix &M);
 

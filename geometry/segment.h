@@ -45,6 +45,18 @@ float signedArea(const SSegment &s);
 // straight segment are made straight again (exactly, despite rounding).
 std::pair<SSegment, SSegment> splitSegment(const SSegment &s, float t, bool keepStraight);
 
+// De Casteljau at t = 0.5 on a cubic's four points, for any point type with
+// + and multiplication by a number (float or double points alike).
+template <typename Point>
+void halveCubic(const Point (&c)[4], Point (&left)[4], Point (&right)[4])
+{
+    const Point ab = (c[0] + c[1]) * 0.5f, bc = (c[1] + c[2]) * 0.5f, cd = (c[2] + c[3]) * 0.5f;
+    const Point abc = (ab + bc) * 0.5f, bcd = (bc + cd) * 0.5f;
+    const Point middle = (abc + bcd) * 0.5f;
+    left[0] = c[0], left[1] = ab, left[2] = abc, left[3] = middle;
+    right[0] = middle, right[1] = bcd, right[2] = cd, right[3] = c[3];
+}
+
 struct SegmentPoint {
     SPoint point;
     float t = 0;

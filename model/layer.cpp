@@ -57,7 +57,7 @@ SShape *SLayer::newShapeOnTop()
     return shape;
 }
 
-SShape *SLayer::addOutline(const QPainterPath &path, int basicType)
+SShape *SLayer::addOutline(const QPainterPath &path, BasicType basicType)
 {
     SShape *shape = newShapeOnTop();
     shape->setPathFromDocument(path);

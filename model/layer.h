@@ -92,5 +92,5 @@ private:
     // A new default shape owned by the document, put on top of the layer.
     SShape *newShapeOnTop();
     // A new shape on top with an outline from document coordinates.
-    SShape *addOutline(const QPainterPath &path, int basicType);
+    SShape *addOutline(const QPainterPath &path, BasicType basicType);
 };

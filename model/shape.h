@@ -114,8 +114,8 @@ public:
     QImage meshImage;
     float meshMargin = 5;
     float meshScale = 2;
-    int type = ShapePath;
-    int basicType = BasicNone;
+    ShapeType type = ShapePath;
+    BasicType basicType = BasicNone;
     float roundedRectRadius = 12;
     int polygonSides = 6;
     int starPoints = 5;

@@ -49,8 +49,7 @@ QPainterPath polygonPath(const QRectF &rect, int sides)
     QPainterPath path;
     path.moveTo(1, 0);
     for (int i = 1; i < sides; ++i) {
-        // The program's constant 6.2832, not 2 pi: saved polygons depend on it.
-        const SPoint vertex = transform({1, 0, 0, 0}, rotation({0, 0, 1, 0}, float(i) * 6.2832f / float(sides)));
+        const SPoint vertex = transform({1, 0, 0, 0}, rotation({0, 0, 1, 0}, float(i) * kFullTurn / float(sides)));
         path.lineTo(vertex.x, vertex.y);
     }
     path.lineTo(1, 0);

@@ -150,12 +150,6 @@ IndexedContour indexed(const SContour &c)
     return index;
 }
 
-// Touching counts, as in the intersection search.
-bool overlaps(const SBox &a, const SBox &b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 // Where a contour is to be split: a segment, the parameter on it, and the
 // point both operands take there.
 struct Cut {
@@ -222,7 +216,7 @@ void addCrossings(const SContour &a, const SContour &b, CutPoints &points, std::
         forEachItemMeeting(indexB.bands, boxA.min.y, boxA.max.y, [&](int j) { candidates.push_back(j); });
         std::sort(candidates.begin(), candidates.end());
         for (int j : candidates) {
-            if (!overlaps(boxA, indexB.boxes[size_t(j)]))
+            if (!overlapsInPlane(boxA, indexB.boxes[size_t(j)]))
                 continue;
             addCrossings(a, i, b, j, points, cutsA, cutsB, crossings);
         }
@@ -414,7 +408,7 @@ bool runsAlong(const SSegment &piece, const IndexedContour &otherPieces, const C
     forEachItemMeeting(otherPieces.bands, box.min.y, box.max.y, [&](int i) {
         const SSegment &other = otherPieces.contour[i];
         along = along
-            || (overlaps(box, otherPieces.boxes[size_t(i)])
+            || (overlapsInPlane(box, otherPieces.boxes[size_t(i)])
                 && (liesAlong(piece, other, closeness) || liesAlong(other, piece, closeness)));
     });
     return along;

@@ -122,7 +122,7 @@ std::optional<SPoint> flatCrossing(const SSegment &a, const SSegment &b)
 
 } // namespace
 
-CurveSet subdivideMesh(const CurveSet &patch, int rows, int columns, int mode)
+CurveSet subdivideMesh(const CurveSet &patch, int rows, int columns, MeshMode mode)
 {
     if (patch.rows.count < 2 || patch.columns.count < 2)
         return patch;

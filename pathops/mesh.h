@@ -25,7 +25,7 @@ enum MeshMode {
 // on them, interior rows and columns are split where they cross; a row that
 // misses a column is dropped with "no intersection.". Counts below 1 count
 // as 1.
-CurveSet subdivideMesh(const CurveSet &patch, int rows, int columns, int mode);
+CurveSet subdivideMesh(const CurveSet &patch, int rows, int columns, MeshMode mode);
 
 // Turns, scales and moves the contour so that its first node lands exactly
 // on a and its last on b. A contour whose ends meet is only moved.

@@ -21,16 +21,6 @@ bool isDegenerate(const SPoint &v)
     return !unitNormal(v, unit);
 }
 
-// de Casteljau at t = 0.5.
-void splitCubic(const SPoint (&c)[4], SPoint (&left)[4], SPoint (&right)[4])
-{
-    const SPoint ab = (c[0] + c[1]) * 0.5f, bc = (c[1] + c[2]) * 0.5f, cd = (c[2] + c[3]) * 0.5f;
-    const SPoint abc = (ab + bc) * 0.5f, bcd = (bc + cd) * 0.5f;
-    const SPoint middle = (abc + bcd) * 0.5f;
-    left[0] = c[0], left[1] = ab, left[2] = abc, left[3] = middle;
-    right[0] = middle, right[1] = bcd, right[2] = cd, right[3] = c[3];
-}
-
 bool isFinite(const NodeList &nodes)
 {
     for (const SPathNode &n : nodes) {
@@ -187,7 +177,7 @@ OutlineStroker::Normal OutlineStroker::offsetCubic(const SPoint (&c)[4], const N
             return end;
         }
         SPoint left[4], right[4];
-        splitCubic(c, left, right);
+        halveCubic(c, left, right);
         offsetCubic(right, offsetCubic(left, start, depth - 1), depth - 1);
         return end;
     }

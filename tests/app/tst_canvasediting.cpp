@@ -153,8 +153,8 @@ void TestCanvasEditing::toolKeysDrawShapes()
     QCOMPARE(c->tool(), int(ToolEllipse));
     drag(at(200, 200), at(260, 240));
     QCOMPARE(layer->shapes.count, 2);
-    QCOMPARE(layer->shapes[0]->basicType, int(BasicRect));
-    QCOMPARE(layer->shapes[1]->basicType, int(BasicEllipse));
+    QCOMPARE(layer->shapes[0]->basicType, BasicRect);
+    QCOMPARE(layer->shapes[1]->basicType, BasicEllipse);
     QTest::keyClick(window.get(), Qt::Key_Backslash);
     QCOMPARE(c->tool(), int(ToolLine));
     QTest::keyClick(window.get(), Qt::Key_V);
@@ -164,14 +164,14 @@ void TestCanvasEditing::toolKeysDrawShapes()
     QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, at(100, 75));
     QTRY_VERIFY(window->commandAction(CmdBringForward)->isEnabled()); // after the next frame
     QTest::keyClick(window.get(), Qt::Key_BracketRight, Qt::ControlModifier);
-    QCOMPARE(layer->shapes.last()->basicType, int(BasicRect));
+    QCOMPARE(layer->shapes.last()->basicType, BasicRect);
     QTest::keyClick(window.get(), Qt::Key_BracketLeft, Qt::ControlModifier);
-    QCOMPARE(layer->shapes.first()->basicType, int(BasicRect));
+    QCOMPARE(layer->shapes.first()->basicType, BasicRect);
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(layer->shapes.last()->basicType, int(BasicRect));
+    QCOMPARE(layer->shapes.last()->basicType, BasicRect);
     QTRY_VERIFY(window->commandAction(CmdRedo)->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(layer->shapes.first()->basicType, int(BasicRect));
+    QCOMPARE(layer->shapes.first()->basicType, BasicRect);
 }
 
 void TestCanvasEditing::viewKeysAndPanning()

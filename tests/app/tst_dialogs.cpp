@@ -5,6 +5,7 @@
 #include "app/dialogs/exportoption.h"
 #include "app/dialogs/meshpara.h"
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -56,12 +57,6 @@ void type(QWidget &dialog, const char *spinBox, const QString &text)
 void pressEnter(QWidget &dialog, const char *spinBox)
 {
     QTest::keyClick(control<QAbstractSpinBox>(dialog, spinBox), Qt::Key_Enter);
-}
-
-bool near(const QColor &a, const QColor &b)
-{
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8
-        && std::abs(a.alpha() - b.alpha()) < 8;
 }
 
 QByteArray contents(const QString &path)
@@ -302,9 +297,9 @@ void TestDialogs::contentReachesExport()
 
     const QImage image(question.answer);
     QCOMPARE(image.size(), QSize(640, 480));
-    QVERIFY2(near(image.pixelColor(300, 400), page), qPrintable(image.pixelColor(300, 400).name(QColor::HexArgb)));
-    QVERIFY2(near(image.pixelColor(150, 150), red), qPrintable(image.pixelColor(150, 150).name(QColor::HexArgb)));
-    QVERIFY2(near(image.pixelColor(450, 150), blue), qPrintable(image.pixelColor(450, 150).name(QColor::HexArgb)));
+    QVERIFY2(near(image.pixelColor(300, 400), page, 7), qPrintable(image.pixelColor(300, 400).name(QColor::HexArgb)));
+    QVERIFY2(near(image.pixelColor(150, 150), red, 7), qPrintable(image.pixelColor(150, 150).name(QColor::HexArgb)));
+    QVERIFY2(near(image.pixelColor(450, 150), blue, 7), qPrintable(image.pixelColor(450, 150).name(QColor::HexArgb)));
 }
 
 void TestDialogs::fileQuestion_data()

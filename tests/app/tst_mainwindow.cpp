@@ -332,7 +332,7 @@ void TestMainWindow::dropsOpenDrawingsAndPlaceImages()
     QCOMPARE(c->currentDocument()->displayName(), QStringLiteral("DROPPED.SVG"));
     drop(*window, {image});
     const SLayer *layer = c->currentDocument()->currentLayer;
-    QCOMPARE(layer->shapes.last()->type, int(ShapeImage));
+    QCOMPARE(layer->shapes.last()->type, ShapeImage);
     QTRY_COMPARE(canvasColour(*window, QPointF(60, 45)), QColor(250, 200, 0));
 }
 

@@ -2,6 +2,7 @@
 // leave, their styles and places, and the one undo step each records.
 #include "geometry/pathdata.h"
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QtTest>
 
@@ -68,12 +69,6 @@ float qtArea(const QPainterPath &path)
         sum += std::fabs(twice) / 2;
     }
     return float(sum);
-}
-
-bool near(const QRectF &a, const QRectF &b)
-{
-    return std::fabs(a.x() - b.x()) < 0.01 && std::fabs(a.y() - b.y()) < 0.01 && std::fabs(a.width() - b.width()) < 0.01
-        && std::fabs(a.height() - b.height()) < 0.01;
 }
 
 } // namespace

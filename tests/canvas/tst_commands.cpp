@@ -1,6 +1,7 @@
 // The command executor: what each command does, the one undo step it
 // records, enablement, the context menu and the paste buffer.
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,12 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
-{
-    return std::fabs(a.x() - b.x()) < tolerance && std::fabs(a.y() - b.y()) < tolerance
-        && std::fabs(a.width() - b.width()) < tolerance && std::fabs(a.height() - b.height()) < tolerance;
-}
 
 // A: rectangle, B: rectangle, C: ellipse, L and M: open lines, T: text.
 struct Drawing : EditingFixture {

@@ -100,7 +100,7 @@ void TestMeshCommands::blendStacksStepsBetweenItsEnds()
     QCOMPARE(shapes.last(), d.e);
     for (int j = 1; j <= 3; ++j) {
         const SShape *step = shapes[1 + j];
-        QCOMPARE(step->type, int(ShapePath));
+        QCOMPARE(step->type, ShapePath);
         // Step j lies j quarters of the way from R to B, in place and in colour.
         const double wB = j / 4.0;
         QVERIFY(std::fabs(documentBox(step).center().x() - (150 + 240 * wB)) < 1);
@@ -152,7 +152,7 @@ void TestMeshCommands::everyMeshCommandIsOneUndoStep()
     d.select({d.r});
     const QString original = d.text();
     d.c.execute(CmdConvertToMesh);
-    QCOMPARE(d.r->type, int(ShapeMesh));
+    QCOMPARE(d.r->type, ShapeMesh);
     QCOMPARE(d.doc->undoStack->undoCount(), 1);
     d.c.setTool(ToolDirectSelect);
     const bool onANode = command == CmdSmooth || command == CmdSharp || command == CmdRemovePoint || command == CmdDelete;
@@ -182,16 +182,16 @@ void TestMeshCommands::convertKeepsWhatCannotBeAMesh()
     d.c.convertToMesh(3, 2);
     QCOMPARE(d.doc->undoStack->undoCount(), 1);
     for (SShape *mesh : {d.r, d.e, d.other}) {
-        QCOMPARE(mesh->type, int(ShapeMesh));
+        QCOMPARE(mesh->type, ShapeMesh);
         QCOMPARE(mesh->mesh.rows.count, 4);
         QCOMPARE(mesh->mesh.columns.count, 3);
         QCOMPARE(nodeColour(mesh->mesh.rows[1][0].p[0]), mesh->style.fill.color());
     }
     // The outline of the ellipse is still the ellipse.
     QVERIFY(std::fabs(documentBox(d.e).width() - 80) < 0.1);
-    QCOMPARE(point->type, int(ShapePath));
+    QCOMPARE(point->type, ShapePath);
     QCOMPARE(point->nodes.count, pointNodes.count);
-    QCOMPARE(line->type, int(ShapeLine));
+    QCOMPARE(line->type, ShapeLine);
 
     // Nothing to convert records nothing.
     d.select({d.r});
@@ -209,7 +209,7 @@ void TestMeshCommands::convertKeepsTheStackingOrder()
     f.click(QPointF(120, 110)); // where only the red rectangle lies
     QCOMPARE(f.c.selection().first(), f.r);
     f.c.execute(CmdConvertToMesh);
-    QCOMPARE(f.r->type, int(ShapeMesh));
+    QCOMPARE(f.r->type, ShapeMesh);
     QCOMPARE(f.layer()->shapes[0], f.r);
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&frame);
@@ -220,7 +220,7 @@ void TestMeshCommands::convertKeepsTheStackingOrder()
     QCOMPARE(frame.pixelColor(f.widget(120, 110).toPoint()), QColor(255, 0, 0));
     SDocument reread;
     readDocumentData(reread, f.text().toUtf8(), QStringLiteral("order.svg"));
-    QCOMPARE(reread.currentLayer->shapes[0]->type, int(ShapeMesh));
+    QCOMPARE(reread.currentLayer->shapes[0]->type, ShapeMesh);
 }
 
 void TestMeshCommands::meshSavesAndReloads()
@@ -236,7 +236,7 @@ void TestMeshCommands::meshSavesAndReloads()
     SDocument reread;
     readDocumentData(reread, saved.toUtf8(), QStringLiteral("mesh.svg"));
     const SShape *copy = reread.currentLayer->shapes[0];
-    QCOMPARE(copy->type, int(ShapeMesh));
+    QCOMPARE(copy->type, ShapeMesh);
     QCOMPARE(copy->mesh.rows.count, d.r->mesh.rows.count);
     QCOMPARE(copy->mesh.columns.count, d.r->mesh.columns.count);
     for (int i = 0; i < copy->mesh.rows.count; ++i) {
@@ -316,7 +316,7 @@ void TestMeshCommands::copyEdgePathPastesTheOutline()
     d.c.execute(CmdCopyEdgePath);
     d.c.execute(CmdPasteInPlace);
     const SShape *edge = d.layer()->shapes.last();
-    QCOMPARE(edge->type, int(ShapePath));
+    QCOMPARE(edge->type, ShapePath);
     QVERIFY(edge->mesh.rows.isEmpty());
     QCOMPARE(documentBox(edge), documentBox(d.r));
     QVERIFY(isClosed(edge->nodes));

@@ -1,17 +1,12 @@
 // Edits from the tool panel, the colour picker and the info panel.
 #include "formats/nativereader.h"
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QPainter>
 #include <QtTest>
 
 namespace {
-
-bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
-{
-    return std::fabs(a.x() - b.x()) < tolerance && std::fabs(a.y() - b.y()) < tolerance
-        && std::fabs(a.width() - b.width()) < tolerance && std::fabs(a.height() - b.height()) < tolerance;
-}
 
 struct ThreeShapes : EditingFixture {
     SShape *a = layer()->addRect(QRectF(100, 100, 100, 50));

@@ -1,17 +1,13 @@
 // The pen tool and the direct-select tool: paths built click by click,
 // points picked, dragged, nudged and edited by the point commands.
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QtTest>
 
 namespace {
 
 QPointF at(const SPathNode &n) { return {n.x, n.y}; }
-
-bool near(const QPointF &a, const QPointF &b, double tolerance = 0.01)
-{
-    return QLineF(a, b).length() < tolerance;
-}
 
 // The shape's nodes on the canvas.
 NodeList canvasNodes(const SShape *shape)

@@ -1,23 +1,13 @@
 // The select tool and the drawing tools, driven by pointer events in
 // widget coordinates as the canvas sends them.
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 
 #include <QtTest>
 
 #include <cmath>
 
 namespace {
-
-bool near(const QRectF &a, const QRectF &b, double tolerance = 0.05)
-{
-    return std::fabs(a.x() - b.x()) < tolerance && std::fabs(a.y() - b.y()) < tolerance
-        && std::fabs(a.width() - b.width()) < tolerance && std::fabs(a.height() - b.height()) < tolerance;
-}
-
-QString describe(const QRectF &r)
-{
-    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 
 float axisDegrees(const SShape *shape)
 {
@@ -338,10 +328,10 @@ void TestSelectTool::frameDrags()
         f.drag(QPointF(150, 125), QPointF(150, 125) + by, shift ? Qt::ShiftModifier : Qt::NoModifier);
     else
         f.dragHandle(part, by.x(), by.y(), shift ? Qt::ShiftModifier : Qt::NoModifier);
-    QVERIFY2(near(documentBox(rect), box), qPrintable(describe(documentBox(rect))));
+    QVERIFY2(near(documentBox(rect), box, 0.05), qPrintable(describe(documentBox(rect))));
     // The frame follows the shape; one undo step puts everything back.
     const QRectF frameBox = toQt(f.c.transformFrame().matrix).mapRect(f.c.transformFrame().rect);
-    QVERIFY2(near(frameBox, box), qPrintable(describe(frameBox)));
+    QVERIFY2(near(frameBox, box, 0.05), qPrintable(describe(frameBox)));
     QCOMPARE(f.doc->undoStack->undoCount(), 1);
     f.c.execute(CmdUndo);
     QCOMPARE(f.text(), before);
@@ -374,9 +364,9 @@ void TestSelectTool::gridSnapMovesTheFrameCorner()
     f.click(QPointF(150, 125));
     f.drag(QPointF(150, 125), QPointF(181, 151));
     // The top-left corner lands on the grid (step 20, on pixel centres).
-    QVERIFY2(near(documentBox(rect), QRectF(140.5, 140.5, 100, 50)), qPrintable(describe(documentBox(rect))));
+    QVERIFY2(near(documentBox(rect), QRectF(140.5, 140.5, 100, 50), 0.05), qPrintable(describe(documentBox(rect))));
     f.dragHandle(PartRight, 33, 0);
-    QVERIFY2(near(documentBox(rect), QRectF(140.5, 140.5, 140, 50)), qPrintable(describe(documentBox(rect))));
+    QVERIFY2(near(documentBox(rect), QRectF(140.5, 140.5, 140, 50), 0.05), qPrintable(describe(documentBox(rect))));
 }
 
 void TestSelectTool::smartGuides_data()

@@ -175,7 +175,7 @@ void TestSvgImport::bitmapBecomesAnImageShape()
     importPlainSvg(doc, fixture("bitmap.svg"));
     QCOMPARE(doc.currentLayer->shapes.count, 1);
     const SShape *image = doc.currentLayer->shapes[0];
-    QCOMPARE(image->type, int(ShapeImage));
+    QCOMPARE(image->type, ShapeImage);
     ImageStore &store = ImageStore::instance();
     QCOMPARE(store.image(image->imageId).size(), QSize(2, 2));
     QCOMPARE(store.name(image->imageId), QString::number(image->imageId));

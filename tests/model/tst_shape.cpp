@@ -102,7 +102,7 @@ void TestShape::factoriesPlaceGeometry()
     const QRectF rect(10, 20, 100, 50);
     const struct {
         SShape *shape;
-        int basicType;
+        BasicType basicType;
     } made[] = {{layer->addRect(rect), BasicRect},
                 {layer->addRoundedRect(rect, 8), BasicRoundedRect},
                 {layer->addEllipse(rect), BasicEllipse},
@@ -158,7 +158,7 @@ void TestShape::lineFrame()
     QFETCH(QPointF, row0);
     QFETCH(QPointF, row1);
     SShape *line = layer->addLine({float(p1.x()), float(p1.y())}, {float(p2.x()), float(p2.y())});
-    QCOMPARE(line->type, int(ShapeLine));
+    QCOMPARE(line->type, ShapeLine);
     const SMatrix &m = line->matrix;
     QVERIFY(samePoint({m.m[0][0], m.m[0][1]}, row0, 1e-6));
     QVERIFY(samePoint({m.m[1][0], m.m[1][1]}, row1, 1e-6));
@@ -190,7 +190,7 @@ void TestShape::textFontSizeAndBox()
     SShape *shape = doc.newShape(); // not listed: only the geometry matters here
     shape->style.fontFamily = QStringLiteral("DejaVu Sans");
     shape->setText(text, QRectF(100, 100, 200, height));
-    QCOMPARE(shape->type, int(ShapeText));
+    QCOMPARE(shape->type, ShapeText);
     QCOMPARE(shape->style.fontPointSize, pointSize);
     QVERIFY(samePoint(corner(shape, {}), QPointF(200, 100 + height / 2)));
     if (text.isEmpty()) {
@@ -210,7 +210,7 @@ void TestShape::convertTextToPathKeepsThePlace()
     shape->layoutText();
     const QRectF before = shape->documentOutline().boundingRect();
     shape->convertTextToPath();
-    QCOMPARE(shape->type, int(ShapePath));
+    QCOMPARE(shape->type, ShapePath);
     QVERIFY(shape->nodes.count > 20);
     QCOMPARE(shape->documentOutline().boundingRect(), before);
     const int count = shape->nodes.count;
@@ -223,7 +223,7 @@ void TestShape::imageShape()
     QImage image(300, 200, QImage::Format_ARGB32);
     image.fill(Qt::red);
     SShape *shape = layer->addImage(ImageStore::instance().add(image));
-    QCOMPARE(shape->type, int(ShapeImage));
+    QCOMPARE(shape->type, ShapeImage);
     QCOMPARE(shape->bounds, QRectF(-150, -100, 300, 200));
     QCOMPARE(shape->matrix.m[3][0], 150.0f);
     QCOMPARE(shape->matrix.m[3][1], 100.0f);

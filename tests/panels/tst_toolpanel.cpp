@@ -3,6 +3,7 @@
 // drawing on the canvas of a real main window.
 #include "app/mainwindow.h"
 #include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
 #include "support/testwindow.h"
 #include "app/panels/info.h"
 #include "app/panels/layerpanel.h"
@@ -59,11 +60,6 @@ void clickCheckBox(QCheckBox *box)
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
-}
-
-bool near(const QPointF &a, const QPointF &b)
-{
-    return QLineF(a, b).length() < 1.5;
 }
 
 void clickSegment(SegmentedControl *control, int index)
@@ -204,7 +200,7 @@ void TestToolPanel::penFromThePanel()
         QTest::mouseClick(window->canvas(), Qt::LeftButton, Qt::NoModifier, p);
     QCOMPARE(doc()->currentLayer->shapes.count, 1);
     const QRectF box = documentBox(doc()->currentLayer->shapes.first());
-    QVERIFY(near(box.topLeft(), {100, 100}) && near(box.bottomRight(), {200, 200}));
+    QVERIFY(near(box.topLeft(), {100, 100}, 1.5) && near(box.bottomRight(), {200, 200}, 1.5));
 }
 
 void TestToolPanel::polygonSidesAndStarPoints()

@@ -2,12 +2,14 @@
 
 #include "geometry/nodelist.h"
 
+#include <QColor>
+#include <QLineF>
 #include <QRectF>
 #include <QString>
 #include <QTest>
 
-// Shared comparisons for geometry tests: positions within a tolerance, and a
-// readable dump of a node list for failure messages.
+// Shared comparisons for tests: positions, boxes and colours within a
+// tolerance, and readable dumps for failure messages.
 
 inline bool near(const SPoint &a, const SPoint &b, float tolerance = 1e-4f)
 {
@@ -32,6 +34,19 @@ inline bool near(const QRectF &a, const QRectF &b, double tolerance = 0.01)
 {
     return std::fabs(a.left() - b.left()) <= tolerance && std::fabs(a.top() - b.top()) <= tolerance
         && std::fabs(a.right() - b.right()) <= tolerance && std::fabs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+// Points no farther apart than the tolerance.
+inline bool near(const QPointF &a, const QPointF &b, double tolerance = 0.01)
+{
+    return QLineF(a, b).length() <= tolerance;
+}
+
+// Colours whose every channel, alpha too, lies within the tolerance.
+inline bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 inline QString describe(const QRectF &r)
