@@ -1,6 +1,8 @@
 #pragma once
 
 #include "canvas/commands.h"
+#include "canvas/gradienteditor.h"
+#include "canvas/pastebuffer.h"
 #include "canvas/picturecache.h"
 #include "canvas/render.h"
 #include "canvas/selection.h"
@@ -12,6 +14,7 @@
 #include "model/document.h"
 #include "model/paintoptions.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QStringList>
 #include <QSet>
@@ -34,9 +37,6 @@ enum DragMode {
 
 // What an undo step records; combined with |.
 enum RecordWhat { RecordShapes = 1, RecordLayers = 2, RecordDocument = 4 };
-
-// Which paint colour edits address.
-enum ColorTarget { TargetStroke = 0, TargetFill = 1 };
 
 // The editor's engine: it owns the open documents, shows the current one,
 // turns pointer events, command ids and panel edits into changes of the
@@ -156,15 +156,14 @@ public:
     void setFillEnabled(bool on);
     void setStrokeWidth(double width);
     void applyStrokeStylePreset(int preset);
-    // 0 solid, 1 linear gradient, 2 radial gradient, 3 none.
-    void setStrokePaintKind(int kind);
-    void setFillPaintKind(int kind);
+    void setStrokePaintKind(PanelPaint kind);
+    void setFillPaintKind(PanelPaint kind);
     void setShadowEnabled(bool on);
     void setShadowParameters(float blur, float dx, float dy);
     void setText(const QString &text);
     void setFont(const QFont &font);
     void setColor(const QColor &color);
-    void setColorTarget(int target);
+    void setColorTarget(ColorTarget target);
     void applyGeometryInfo(const GeometryInfo &info);
 
     // --- Layers and document settings from the panels (controller_layers.cpp) ---
@@ -218,10 +217,22 @@ public:
     const PointSelection &selectedPoints() const { return pointSelection; }
     const TransformFrame &transformFrame() const { return frame; }
     const NodeList &penPath() const { return penNodes; }
-    int colorTarget() const { return target; }
+    ColorTarget colorTarget() const { return gradients.target(); }
     SStyle currentStyle;
 
+    // A command's work; the id tells commands that share a handler apart.
+    using CommandHandler = void (*)(CanvasController &controller, int id);
+
 private:
+    // controller_commands.cpp
+    static const QHash<int, CommandHandler> &commandTable();
+    void undoOrRedo(bool undo);
+    void cut();
+    void deleteCommand();
+    void copyStyle();
+    void escape();
+    QList<MenuItem> contextMenuForState() const;
+
     // controller.cpp
     void documentSwitched();
     // The lowest "Untitled" number no open document but `except` shows.
@@ -308,7 +319,6 @@ private:
     void colourSelectedMeshNodes(SShape *shape, const QColor &colour);
 
     // controller_edit.cpp
-    void copySelection();
     void cutSelection();
     void paste(bool inPlace);
     void deleteSelection();
@@ -341,14 +351,7 @@ private:
     void booleanCommand(int id);
 
     // controller_gradient.cpp
-    void setGradientMode(int mode);
     void gradientCommand(int id);
-    void gradientDrag(const SPoint &press, const SPoint &current);
-    void commitGradient();
-    void commitFrameItems();
-    void layoutGradientHandles(const QTransform &view);
-    void ensureFrameItems();
-    SPaint &targetPaint(SStyle &style) const;
 
     // controller_paint.cpp
     void paintRubberBand(QPainter &painter);
@@ -365,8 +368,8 @@ private:
     // refreshItems the gradient editor's working copies follow.
     template <typename Edit>
     void editStyle(Edit &&edit, bool refreshItems);
-    void setPaintEnabled(int which, bool on);
-    void setPaintKind(int which, int kind);
+    void setPaintEnabled(ColorTarget which, bool on);
+    void setPaintKind(ColorTarget which, PanelPaint kind);
 
     SRender *renderer;
     SUITool *panels;
@@ -381,7 +384,6 @@ private:
     float roundedRadius = 12;
     int polygonSides = 6;
     int starPoints = 5;
-    int target = TargetFill;
 
     // Pointer state, shared by every tool.
     Qt::KeyboardModifiers modifiers;
@@ -406,6 +408,7 @@ private:
     ShapeSelection selected;
     PointSelection pointSelection;
     TransformFrame frame;
+    GradientEditor gradients{frame};
     SmartGuides guides;
 
     // Pen, pencil and point dragging.
@@ -417,7 +420,6 @@ private:
     bool coupling = true;
 
     // Commands.
-    std::vector<std::unique_ptr<SShape>> pasteBuffer;
-    SStyle copiedStyle;
+    PasteBuffer pasteBuffer;
     int blendSteps = 5;
 };

@@ -208,12 +208,11 @@ void CanvasController::paintFrameHandles(QPainter &painter, const QTransform &vi
 
 void CanvasController::paintGradientHandles(QPainter &painter)
 {
-    layoutGradientHandles(viewTransform());
+    gradients.layoutHandles(viewTransform());
     const QVector<FrameHandle> &h = frame.gradientHandles;
     if (h.size() < 2 || frame.items.empty())
         return;
-    const SPaint &paint = target == TargetStroke ? frame.items.front().editedStyle.stroke
-                                                 : frame.items.front().editedStyle.fill;
+    const SPaint &paint = gradients.targetPaint(frame.items.front().editedStyle);
     const double size = frame.tolerance;
     painter.save();
     QPen line(kFrameColor, 1);

@@ -46,7 +46,7 @@ void CanvasController::selectMove(const QPointF &pos)
     const SPoint press = toDocument(pressPoint);
     SPoint now = toDocument(pos);
     if (frame.gradientMode != 0) {
-        gradientDrag(press, now);
+        gradients.drag(press, now);
         return;
     }
     const int part = frame.hitPart;
@@ -80,7 +80,8 @@ void CanvasController::selectRelease(const QPointF &pos)
         frame.commit();
         layoutHandles(frame, viewTransform(), viewScale());
     } else if (frame.gradientMode != 0 && dragMode == DragFrame && moved) {
-        commitGradient();
+        record(RecordShapes);
+        gradients.commitDrag(currentStyle);
     }
     collectGuides();
     refreshPanels();
@@ -188,7 +189,7 @@ void CanvasController::rebuildFrame(bool axisAligned)
     frame.gradientMode = gradientMode;
     frame.selectedStop = gradientMode ? selectedStop : -1;
     if (gradientMode)
-        ensureFrameItems();
+        gradients.startItems(selected.shapes());
     layoutHandles(frame, viewTransform(), viewScale());
 }
 
@@ -275,6 +276,7 @@ SPoint CanvasController::runGuides(const SPoint &press, const SPoint &now)
 void CanvasController::refreshPanels()
 {
     SShape *first = selected.first();
+    const ColorTarget target = gradients.target();
     if (target == TargetFill && currentStyle.fill.kind == PaintSolid) {
         panels->setCurrentColor(currentStyle.fill.color());
     } else if (target == TargetStroke) {

@@ -32,9 +32,9 @@ void CanvasController::setTool(int id)
         clearSelection();
     if (id == ToolSelect) {
         dragMode = DragNone;
-        target = TargetFill;
+        gradients.setTarget(TargetFill);
     } else if (id == ToolDirectSelect) {
-        target = TargetStroke;
+        gradients.setTarget(TargetStroke);
     }
     rebuildFrame();
     penNodes.clear();
