@@ -3,6 +3,8 @@
 // offers; the commands themselves live beside the state they change.
 #include "canvas/controller.h"
 
+#include "canvas/tools/pentool.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -162,7 +164,7 @@ void CanvasController::execute(int id)
 {
     if (!current)
         return;
-    contextMenuOpen = false;
+    pointer.contextMenuOpen = false;
     if (const CommandHandler run = commandTable().value(id))
         run(*this, id);
     refreshPanels();
@@ -187,7 +189,7 @@ const QHash<int, CanvasController::CommandHandler> &CanvasController::commandTab
           CmdRadialGradient, CmdNoGradient, CmdInvertGradient, CmdGradientHorizontal, CmdGradientVertical},
          [](CanvasController &c, int id) { c.gradientCommand(id); }},
         {{CmdPenDone, CmdPenClose, CmdPenCloseSmoothly, CmdPenCancel},
-         [](CanvasController &c, int id) { c.penFinish(id); }},
+         [](CanvasController &c, int id) { c.pen->finishPath(id); }},
         {{CmdSharp, CmdSmooth, CmdRemovePoint, CmdAddPoint, CmdClosePath, CmdOpenPath},
          [](CanvasController &c, int id) { c.pointCommand(id); }},
         {{CmdAddCross, CmdAddHorizontalLine, CmdAddVerticalLine},
@@ -276,8 +278,8 @@ void CanvasController::copyStyle()
 void CanvasController::escape()
 {
     // Escape while drawing with the pen ends the path and keeps it.
-    if (activeTool == ToolPen && !penNodes.isEmpty())
-        penFinish(CmdPenDone);
+    if (activeTool == ToolPen && !pen->path().isEmpty())
+        pen->finishPath(CmdPenDone);
     else
         selectNone();
 }
@@ -342,13 +344,13 @@ QList<MenuItem> CanvasController::contextMenuItems(const QPointF &pos)
     if (!current)
         return {};
     if (activeTool == ToolSelect || activeTool == ToolDirectSelect) {
-        menuClick = true;
+        pointer.menuClick = true;
         leftPress(pos);
         leftRelease(pos, true);
-        menuClick = false;
+        pointer.menuClick = false;
     }
     const QList<MenuItem> items = contextMenuForState();
-    contextMenuOpen = !items.isEmpty();
+    pointer.contextMenuOpen = !items.isEmpty();
     return items;
 }
 

@@ -3,6 +3,8 @@
 // order, locks, groups and layers.
 #include "canvas/controller.h"
 
+#include "canvas/tools/pentool.h"
+
 #include "geometry/pathconvert.h"
 #include "model/imagestore.h"
 
@@ -78,7 +80,7 @@ void CanvasController::paste(bool inPlace)
         return;
     record(RecordLayers);
     clearSelection();
-    const std::optional<SPoint> at = inPlace ? std::nullopt : std::optional(toDocument(currentPoint));
+    const std::optional<SPoint> at = inPlace ? std::nullopt : std::optional(toDocument(pointer.currentPoint));
     for (SShape *copy : pasteBuffer.pasteInto(*current, at))
         selected.add(copy);
     rebuildFrame();
@@ -127,7 +129,7 @@ void CanvasController::selectNone()
 {
     clearSelection();
     if (activeTool == ToolPen)
-        penNodes.clear();
+        pen->cancel();
 }
 
 void CanvasController::align(int id)

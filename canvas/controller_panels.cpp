@@ -71,7 +71,7 @@ void CanvasController::setShadowEnabled(bool on)
 
 void CanvasController::setRoundedRectRadius(double radius)
 {
-    roundedRadius = float(radius);
+    shapeOptions.roundedRadius = float(radius);
     if (!current || activeTool != ToolSelect || selected.count() != 1)
         return;
     SShape *shape = selected.first();

@@ -17,7 +17,7 @@ public:
     void act()
     {
         switch (random.bounded(12)) {
-        case 0: f.c.setTool(pick({0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); break;
+        case 0: f.c.setTool(ToolId(pick({0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))); break;
         case 1:
         case 2:
         case 3: drag(); break;
