@@ -21,7 +21,6 @@ public:
     ColorTarget target() const { return paintTarget; }
     void setTarget(ColorTarget target) { paintTarget = target; }
     SPaint &targetPaint(SStyle &style) const;
-    bool isEditing() const { return frame.gradientMode != 0; }
 
     // Fresh working copies of the shapes.
     void startItems(const SArray<SShape *> &shapes);
