@@ -13,6 +13,7 @@
 #include "app/panelplacement.h"
 #include "canvas/controller.h"
 #include "canvas/docrender.h"
+#include "canvas/menubuilder.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -133,7 +134,7 @@ void MainWindow::createActions()
             continue;
         auto *choose = new QAction(toolName(ToolId(id)), this);
         choose->setShortcut(QKeySequence(key));
-        connect(choose, &QAction::triggered, this, [this, id] { controller->setTool(id); });
+        connect(choose, &QAction::triggered, this, [this, id] { controller->setTool(ToolId(id)); });
         addAction(choose);
     }
     actionSmart_Guides->setChecked(true);
@@ -155,29 +156,10 @@ void MainWindow::createMenus()
 
 void MainWindow::buildCommandMenu(QMenu *menu, const QString &name)
 {
-    auto addCommand = [this](QMenu *into, const MenuItem &item) {
-        auto *action = new QAction(item.text, this);
-        action->setData(item.id);
-        action->setShortcuts(QKeySequence::listFromString(item.shortcut));
+    addMenuItems(menu, menuItems(name), [this](QAction *action) {
         connect(action, SIGNAL(triggered()), this, SLOT(command()));
-        into->addAction(action);
-        commandActions.insert(item.id, action);
-    };
-    for (const MenuItem &item : menuItems(name)) {
-        if (!item.subItems.isEmpty()) {
-            QMenu *sub = menu->addMenu(item.text);
-            for (const MenuItem &entry : item.subItems) {
-                if (entry.id == CmdSeparator)
-                    sub->addSeparator();
-                else
-                    addCommand(sub, entry);
-            }
-        } else if (item.id == CmdSeparator) {
-            menu->addSeparator();
-        } else {
-            addCommand(menu, item);
-        }
-    }
+        commandActions.insert(action->data().toInt(), action);
+    });
 }
 
 void MainWindow::createStatusBar()

@@ -71,7 +71,7 @@ void BM_EditFrame(benchmark::State &state)
     frame.scene.select(false);
     int step = 0;
     for (auto _ : state) {
-        frame.scene.controller.setFillPaintKind(step++ % 2 ? PaintLinear : PaintSolid);
+        frame.scene.controller.setFillPaintKind(step++ % 2 ? PanelLinear : PanelSolid);
         frame.paint();
     }
 }

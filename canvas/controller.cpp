@@ -1,6 +1,7 @@
 // Documents and the view.
 #include "canvas/controller.h"
 
+#include "canvas/tools/canvastool.h"
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
 #include "model/imagestore.h"
@@ -20,6 +21,7 @@ constexpr double kNewWidth = 640, kNewHeight = 480;
 CanvasController::CanvasController(SRender *render, SUITool *panels)
     : renderer(render), panels(panels ? panels : &noPanels)
 {
+    createTools();
 }
 
 CanvasController::~CanvasController() = default;
@@ -43,7 +45,7 @@ void CanvasController::redraw()
 void CanvasController::documentSwitched()
 {
     clearSelection();
-    penNodes.clear();
+    activeToolObject().cancel();
     panels->layersChanged();
     panels->documentsChanged();
     refreshPanels();

@@ -1,48 +1,42 @@
 #pragma once
 
 #include "canvas/commands.h"
+#include "canvas/gradienteditor.h"
+#include "canvas/pastebuffer.h"
 #include "canvas/picturecache.h"
 #include "canvas/render.h"
 #include "canvas/selection.h"
 #include "canvas/smartguides.h"
 #include "canvas/tools.h"
+#include "canvas/tools/pointerstate.h"
+#include "canvas/tools/toolcontext.h"
 #include "canvas/transformframe.h"
 #include "canvas/uitool.h"
 #include "formats/filestatus.h"
 #include "model/document.h"
 #include "model/paintoptions.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QStringList>
 #include <QSet>
 #include <QSize>
 
+#include <array>
 #include <memory>
 #include <vector>
 
+class CanvasTool;
+class PenTool;
 class QPainter;
 class Tracer;
-
-// What a left-button drag is doing.
-enum DragMode {
-    DragNone = 0,      // nothing, or a marquee
-    DragShape = 1,     // moving the shape just clicked
-    DragSelection = 2, // moving the selection
-    DragFrame = 3,     // a handle of the frame or of the gradient
-    DragPoints = 4,    // selected points (direct selection)
-};
-
-// What an undo step records; combined with |.
-enum RecordWhat { RecordShapes = 1, RecordLayers = 2, RecordDocument = 4 };
-
-// Which paint colour edits address.
-enum ColorTarget { TargetStroke = 0, TargetFill = 1 };
 
 // The editor's engine: it owns the open documents, shows the current one,
 // turns pointer events, command ids and panel edits into changes of the
 // model, and reaches the window only through SRender (the canvas) and
 // SUITool (the panels), so it runs without any widget. Its code is split
-// by concern over the controller_*.cpp files named below.
+// by concern over the controller_*.cpp files named below; the tools are
+// objects of their own (canvas/tools/) that reach it through a ToolContext.
 class CanvasController {
 public:
     CanvasController(SRender *render, SUITool *panels);
@@ -113,7 +107,7 @@ public:
 
     // The keys held with the next pointer event or command (Shift, Ctrl
     // and Alt change what a drag does).
-    void setModifiers(Qt::KeyboardModifiers held) { modifiers = held & ~Qt::KeypadModifier; }
+    void setModifiers(Qt::KeyboardModifiers held) { pointer.modifiers = held & ~Qt::KeypadModifier; }
     void leftPress(const QPointF &pos);
     void leftRelease(const QPointF &pos, bool fromMenu = false);
     void leftDoubleClick(const QPointF &pos);
@@ -130,8 +124,8 @@ public:
 
     // --- Tools (controller_tools.cpp) ---
 
-    void setTool(int id);
-    int tool() const { return activeTool; }
+    void setTool(ToolId id);
+    ToolId tool() const { return activeTool; }
     // The cursor the active tool shows over the canvas.
     int toolCursor() const;
 
@@ -142,7 +136,7 @@ public:
     // tools first select what is under it.
     QList<MenuItem> contextMenuItems(const QPointF &pos);
     // The menu is gone, with or without a choice.
-    void contextMenuClosed() { contextMenuOpen = false; }
+    void contextMenuClosed() { pointer.contextMenuOpen = false; }
     QSet<int> enabledIds() const;
     // Fills the selection with an image file as a pattern (controller_edit.cpp).
     bool fillWithImage(const QString &path);
@@ -150,21 +144,20 @@ public:
     // --- Panel edits (controller_panels.cpp) ---
 
     void setRoundedRectRadius(double radius);
-    void setPolygonSides(int sides) { polygonSides = sides; }
-    void setStarPoints(int points) { starPoints = points; }
+    void setPolygonSides(int sides) { shapeOptions.polygonSides = sides; }
+    void setStarPoints(int points) { shapeOptions.starPoints = points; }
     void setStrokeEnabled(bool on);
     void setFillEnabled(bool on);
     void setStrokeWidth(double width);
     void applyStrokeStylePreset(int preset);
-    // 0 solid, 1 linear gradient, 2 radial gradient, 3 none.
-    void setStrokePaintKind(int kind);
-    void setFillPaintKind(int kind);
+    void setStrokePaintKind(PanelPaint kind);
+    void setFillPaintKind(PanelPaint kind);
     void setShadowEnabled(bool on);
     void setShadowParameters(float blur, float dx, float dy);
     void setText(const QString &text);
     void setFont(const QFont &font);
     void setColor(const QColor &color);
-    void setColorTarget(int target);
+    void setColorTarget(ColorTarget target);
     void applyGeometryInfo(const GeometryInfo &info);
 
     // --- Layers and document settings from the panels (controller_layers.cpp) ---
@@ -217,11 +210,25 @@ public:
     const SArray<SShape *> &selection() const { return selected.shapes(); }
     const PointSelection &selectedPoints() const { return pointSelection; }
     const TransformFrame &transformFrame() const { return frame; }
-    const NodeList &penPath() const { return penNodes; }
-    int colorTarget() const { return target; }
+    const NodeList &penPath() const;
+    ColorTarget colorTarget() const { return gradients.target(); }
     SStyle currentStyle;
 
+    // A command's work; the id tells commands that share a handler apart.
+    using CommandHandler = void (*)(CanvasController &controller, int id);
+
 private:
+    friend class ToolContext;
+
+    // controller_commands.cpp
+    static const QHash<int, CommandHandler> &commandTable();
+    void undoOrRedo(bool undo);
+    void cut();
+    void deleteCommand();
+    void copyStyle();
+    void escape();
+    QList<MenuItem> contextMenuForState() const;
+
     // controller.cpp
     void documentSwitched();
     // The lowest "Untitled" number no open document but `except` shows.
@@ -231,16 +238,10 @@ private:
 
     // controller_pointer.cpp
     SPoint toDocument(const QPointF &widgetPoint) const;
-    bool shiftAlone() const { return modifiers == Qt::ShiftModifier; }
-    bool extendsSelection() const { return modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier; }
-    bool altAlone() const { return modifiers == Qt::AltModifier; }
     float viewScale() const;
+    CanvasTool &activeToolObject() const;
 
     // controller_selection.cpp
-    void selectPress(const QPointF &pos);
-    void selectMove(const QPointF &pos);
-    void selectRelease(const QPointF &pos);
-    void hoverCursor(const QPointF &pos);
     void clearSelection();
     // Selects the shape and, with the select tool's view of groups, every
     // member of its group.
@@ -263,28 +264,10 @@ private:
     void record(int what);
 
     // controller_tools.cpp
-    void updateRubberBand(const QPointF &pos);
-    void drawingRelease(const QPointF &pos);
-    void pencilMove(const QPointF &pos);
-    void pencilRelease();
-    void refitPencil();
+    void createTools();
     void finishNewShape(SShape *shape);
-    QPainterPath starPath(const QRectF &widgetRect) const;
-
-    // controller_pen.cpp
-    void penPress(const QPointF &pos);
-    void penMove(const QPointF &pos);
-    void penFinish(int id);
-    void addPenShape();
 
     // controller_points.cpp
-    void directPress(const QPointF &pos);
-    void directMove(const QPointF &pos);
-    void directRelease(const QPointF &pos, bool fromMenu);
-    void selectPoint(const SPathNode &point);
-    // How far a point drag has taken the selected points, after smart
-    // guides and grid snapping.
-    SPoint pointDrag(const QPointF &pos);
     // Moves the selected points of every selected shape by d (document units).
     void moveSelectedPoints(const SPoint &d, bool coupled);
     // Moves every selected point along one axis (0 x, 1 y) onto value.
@@ -293,9 +276,6 @@ private:
     void nudgePoints(const SPoint &d);
     void pointCommand(int id);
     SArray<SPoint> selectedPointsOf(const SShape *shape) const;
-    // The anchors and handles of a shape on the canvas; a mesh's nodes and
-    // their handles.
-    static NodeList documentPoints(const SShape *shape);
 
     // controller_mesh.cpp
     // Sharp, Smooth, Remove Point and Add Point on a mesh, at points and
@@ -308,7 +288,6 @@ private:
     void colourSelectedMeshNodes(SShape *shape, const QColor &colour);
 
     // controller_edit.cpp
-    void copySelection();
     void cutSelection();
     void paste(bool inPlace);
     void deleteSelection();
@@ -341,32 +320,18 @@ private:
     void booleanCommand(int id);
 
     // controller_gradient.cpp
-    void setGradientMode(int mode);
     void gradientCommand(int id);
-    void gradientDrag(const SPoint &press, const SPoint &current);
-    void commitGradient();
-    void commitFrameItems();
-    void layoutGradientHandles(const QTransform &view);
-    void ensureFrameItems();
-    SPaint &targetPaint(SStyle &style) const;
 
     // controller_paint.cpp
-    void paintRubberBand(QPainter &painter);
-    void paintSelection(QPainter &painter, const QTransform &view);
-    void paintFrameHandles(QPainter &painter, const QTransform &view);
-    void paintGradientHandles(QPainter &painter);
-    void paintPointMarkers(QPainter &painter, const QTransform &view);
     void paintGuides(QPainter &painter, const QTransform &view);
-    void paintPenPreview(QPainter &painter, const QTransform &view);
-    void paintPencilPreview(QPainter &painter, const QTransform &view);
 
     // controller_panels.cpp
     // Edits the current style, then gives it to every selected shape; with
     // refreshItems the gradient editor's working copies follow.
     template <typename Edit>
     void editStyle(Edit &&edit, bool refreshItems);
-    void setPaintEnabled(int which, bool on);
-    void setPaintKind(int which, int kind);
+    void setPaintEnabled(ColorTarget which, bool on);
+    void setPaintKind(ColorTarget which, PanelPaint kind);
 
     SRender *renderer;
     SUITool *panels;
@@ -376,48 +341,31 @@ private:
     PictureCache picture; // the document as last painted, repainted where it changes
     bool smartGuidesOn = true;
 
-    // Tools and their options.
-    int activeTool = ToolSelect;
-    float roundedRadius = 12;
-    int polygonSides = 6;
-    int starPoints = 5;
-    int target = TargetFill;
+    // The tools, by id, and their options.
+    std::array<std::unique_ptr<CanvasTool>, kToolCount> tools;
+    PenTool *pen = nullptr; // the pen's entry, for the pen commands
+    ToolId activeTool = ToolSelect;
+    ShapeOptions shapeOptions;
 
-    // Pointer state, shared by every tool.
-    Qt::KeyboardModifiers modifiers;
-    bool leftDown = false;
-    bool leftDragged = false;
+    // Pointer state: the left button's is the tools', the rest pans.
+    PointerState pointer;
     bool rightDown = false;
     bool rightDragged = false;
     bool panning = false;
     bool spaceHeld = false;
-    bool contextMenuOpen = false;
-    bool menuClick = false; // the click a context menu simulates: picks strokes too
-    QPointF pressPoint;
-    QPointF currentPoint;
     QPointF rightLast; // also the last point of a middle or space pan
     QPointF menuPoint; // where the right button went down
-    QRectF rubberBand{0, 0, -1, -1};
-    QRectF rubberBandDocument{0, 0, -1, -1};
-    int dragMode = DragNone;
-    SShape *pressedShape = nullptr;
 
     // Selection, frame and guides.
     ShapeSelection selected;
     PointSelection pointSelection;
     TransformFrame frame;
+    GradientEditor gradients{frame};
     SmartGuides guides;
 
-    // Pen, pencil and point dragging.
-    NodeList penNodes;
-    NodeList pencilRaw;
-    NodeList pencilFitted;
-    SPathNode grabbedPoint;
-    SPoint pointOffset; // the live offset of a point drag, for the preview
-    bool coupling = true;
+    bool coupling = true; // a dragged anchor takes its handles along
 
     // Commands.
-    std::vector<std::unique_ptr<SShape>> pasteBuffer;
-    SStyle copiedStyle;
+    PasteBuffer pasteBuffer;
     int blendSteps = 5;
 };

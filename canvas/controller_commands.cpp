@@ -3,6 +3,10 @@
 // offers; the commands themselves live beside the state they change.
 #include "canvas/controller.h"
 
+#include "canvas/tools/pentool.h"
+
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -32,17 +36,127 @@ bool hasSubpaths(const SShape *s)
     return starts > 1;
 }
 
-void addItem(QList<MenuItem> &items, int id) { items.append(commandItem(id)); }
-void addSeparator(QList<MenuItem> &items) { items.append(MenuItem()); }
+// The items of the commands, CmdSeparator for a separator.
+QList<MenuItem> commandList(std::initializer_list<int> ids)
+{
+    QList<MenuItem> items;
+    for (int id : ids)
+        items.append(id == CmdSeparator ? MenuItem() : commandItem(id));
+    return items;
+}
+
+void addItems(QList<MenuItem> &items, std::initializer_list<int> ids) { items.append(commandList(ids)); }
 
 MenuItem submenu(const QString &text, std::initializer_list<int> ids)
 {
     MenuItem item;
     item.text = text;
-    for (int id : ids)
-        item.subItems.append(id == CmdSeparator ? MenuItem() : commandItem(id));
+    item.subItems = commandList(ids);
     return item;
 }
+
+QList<MenuItem> pasteMenu(const QSet<int> &enabled)
+{
+    QList<MenuItem> items;
+    for (int id : {CmdPaste, CmdPasteInPlace}) {
+        if (enabled.contains(id))
+            addItems(items, {id});
+    }
+    return items;
+}
+
+// Align and grouping for several shapes, then the locks.
+void addArrangeItems(QList<MenuItem> &items, const SArray<SShape *> &shapes)
+{
+    const int n = shapes.count;
+    if (n >= 2) {
+        items.append(submenu(QStringLiteral("Align"), {CmdAlignLeft, CmdAlignCenter, CmdAlignRight, CmdSeparator,
+                                                       CmdAlignTop, CmdAlignMiddle, CmdAlignBottom}));
+        addItems(items, {CmdSeparator, CmdGroup});
+    }
+    if (anyOf(shapes, isGrouped))
+        addItems(items, {CmdUngroup});
+    if (n >= 2 || anyOf(shapes, isGrouped))
+        addItems(items, {CmdSeparator});
+    if (!allOf(shapes, isLocked))
+        addItems(items, {CmdLock});
+    if (anyOf(shapes, isLocked))
+        addItems(items, {CmdUnlock});
+    addItems(items, {CmdSeparator});
+}
+
+// What a single shape can become: gradients, an image fill, a mesh, a trace.
+void addSingleShapeItems(QList<MenuItem> &items, const SShape *shape)
+{
+    addItems(items, {CmdEditStrokeGradient});
+    if (isImage(shape)) {
+        addItems(items, {CmdSeparator, CmdLiveTrace});
+        return;
+    }
+    addItems(items, {CmdEditFillGradient, CmdSeparator, CmdFillWithImage});
+    if (isPath(shape))
+        addItems(items, {CmdSeparator, CmdConvertToMesh});
+}
+
+// The select tool's menu over the selection.
+QList<MenuItem> shapeMenu(const SArray<SShape *> &shapes, const QSet<int> &enabled)
+{
+    QList<MenuItem> items = commandList({CmdCut, CmdCopy});
+    if (anyOf(shapes, isMesh))
+        addItems(items, {CmdCopyEdgePath});
+    items.append(pasteMenu(enabled));
+    addItems(items, {CmdSeparator, CmdCopyStyle, CmdPasteStyle, CmdSeparator});
+    addArrangeItems(items, shapes);
+    if (shapes.count == 1)
+        addSingleShapeItems(items, shapes[0]);
+    return items;
+}
+
+// The direct-select tool's menu over selected points.
+QList<MenuItem> pointMenu(const SArray<SShape *> &shapes, int pointCount)
+{
+    QList<MenuItem> items = commandList({CmdSmooth, CmdSharp});
+    if (anyOf(shapes, isMesh))
+        addItems(items, {CmdSeparator, CmdSelectHorizontalLine, CmdSelectVerticalLine});
+    addItems(items, {CmdSeparator});
+    if (pointCount >= 2) {
+        items.append(submenu(QStringLiteral("Points Align"), {CmdPointsAlignHorizontal, CmdPointsAlignVertical}));
+        addItems(items, {CmdSeparator});
+    }
+    addItems(items, {CmdRemovePoint});
+    return items;
+}
+
+// The direct-select tool's menu over selected shapes without points.
+QList<MenuItem> directShapeMenu(const SArray<SShape *> &shapes)
+{
+    if (allOf(shapes, isLocked))
+        return commandList({CmdUnlock});
+    const int n = shapes.count;
+    QList<MenuItem> items;
+    if (n == 1 && isMesh(shapes[0])) {
+        addItems(items, {CmdAddCross, CmdAddHorizontalLine, CmdAddVerticalLine, CmdSeparator});
+        MenuItem onPath = commandItem(CmdAddPoint);
+        onPath.text = QStringLiteral("Add Point on Path");
+        items.append(onPath);
+    } else {
+        addItems(items, {CmdAddPoint});
+    }
+    addItems(items, {CmdSeparator});
+    const bool open = n >= 2 || !hasClosedOutline(shapes[0]);
+    const bool closed = n >= 2 || hasClosedOutline(shapes[0]);
+    if (open && anyOf(shapes, isPath))
+        addItems(items, {CmdClosePath});
+    if (closed)
+        addItems(items, {CmdOpenPath});
+    return items;
+}
+
+// One handler for a set of command ids.
+struct CommandRoute {
+    std::initializer_list<int> ids;
+    CanvasController::CommandHandler run;
+};
 
 } // namespace
 
@@ -50,127 +164,124 @@ void CanvasController::execute(int id)
 {
     if (!current)
         return;
-    contextMenuOpen = false;
-    switch (id) {
-    case CmdUndo:
-    case CmdRedo:
-        if (id == CmdUndo)
-            current->undoStack->undo();
-        else
-            current->undoStack->redo();
-        pruneSelection();
-        panels->layersChanged();
-        break;
-    case CmdCut:
-        if (activeTool == ToolDirectSelect && !pointSelection.empty())
-            pointCommand(CmdRemovePoint);
-        else
-            cutSelection();
-        break;
-    case CmdCopy: copySelection(); break;
-    case CmdPaste: paste(false); break;
-    case CmdPasteInPlace: paste(true); break;
-    case CmdDelete:
-        if (activeTool == ToolDirectSelect)
-            pointCommand(CmdRemovePoint);
-        else if (activeTool == ToolSelect && frame.gradientMode != 0
-                 && (frame.hitPart == PartLinearStop || frame.hitPart == PartRadialStop))
-            gradientCommand(CmdDeleteColorItem);
-        else if (activeTool == ToolSelect)
-            deleteSelection();
-        break;
-    case CmdCopyStyle:
-        for (const SShape *shape : selected.shapes())
-            copiedStyle = shape->style;
-        break;
-    case CmdPasteStyle: pasteStyle(); break;
-    case CmdSelectAll: selectAll(); break;
-    case CmdSelectNone:
-        // Escape while drawing with the pen ends the path and keeps it.
-        if (activeTool == ToolPen && !penNodes.isEmpty())
-            penFinish(CmdPenDone);
-        else
-            selectNone();
-        break;
-    case CmdAddColorItem:
-    case CmdDeleteColorItem:
-    case CmdEditStrokeGradient:
-    case CmdEditFillGradient:
-    case CmdLinearGradient:
-    case CmdRadialGradient:
-    case CmdNoGradient:
-    case CmdInvertGradient:
-    case CmdGradientHorizontal:
-    case CmdGradientVertical: gradientCommand(id); break;
-    case CmdPenDone:
-    case CmdPenClose:
-    case CmdPenCloseSmoothly:
-    case CmdPenCancel: penFinish(id); break;
-    case CmdSharp:
-    case CmdSmooth:
-    case CmdRemovePoint:
-    case CmdAddPoint:
-    case CmdClosePath:
-    case CmdOpenPath: pointCommand(id); break;
-    case CmdAddCross:
-    case CmdAddHorizontalLine:
-    case CmdAddVerticalLine: addMeshLines(id); break;
-    case CmdSelectHorizontalLine:
-    case CmdSelectVerticalLine: selectMeshLines(id); break;
-    case CmdCopyEdgePath: copyEdgePath(); break;
-    case CmdPointsAlignHorizontal: alignPoints(1); break;
-    case CmdPointsAlignVertical: alignPoints(0); break;
-    case CmdResetTransformFrame: resetTransformFrame(); break;
-    case CmdBlend: blend(blendSteps); break;
-    case CmdConvertToMesh: convertToMesh(2, 2); break;
-    case CmdUnion:
-    case CmdSubtract:
-    case CmdIntersect:
-    case CmdDivide: booleanCommand(id); break;
-    case CmdJoinPaths: joinPaths(); break;
-    case CmdMakeCompoundPath: makeCompoundPath(); break;
-    case CmdSeparateCompoundPath: separateCompoundPath(); break;
-    case CmdConvertTextToPath: convertTextToPath(); break;
-    case CmdOutlineStroke: outlineStroke(); break;
-    case CmdMirrorLeft:
-    case CmdMirrorRight:
-    case CmdMirrorTop:
-    case CmdMirrorBottom: mirror(id); break;
-    case CmdBringToFront:
-    case CmdBringForward:
-    case CmdSendBackward:
-    case CmdSendToBack: reorder(id); break;
-    case CmdAlignLeft:
-    case CmdAlignCenter:
-    case CmdAlignRight:
-    case CmdAlignTop:
-    case CmdAlignMiddle:
-    case CmdAlignBottom: align(id); break;
-    case CmdLock:
-    case CmdUnlock: setLocked(id == CmdLock); break;
-    case CmdUnlockAll: unlockAll(); break;
-    case CmdGroup:
-    case CmdUngroup: group(id == CmdGroup); break;
-    case CmdNewLayer:
-    case CmdDuplicateLayer:
-    case CmdMergeLayerDown:
-    case CmdDeleteLayer: layerCommand(id); break;
-    case CmdActualSize:
-        if (renderer)
-            actualSize(renderer->widgetRect().size());
-        break;
-    case CmdShowGrid:
-    case CmdHideGrid: current->showGrid = id == CmdShowGrid; break;
-    case CmdSnapOn:
-    case CmdSnapOff: current->snapToGrid = id == CmdSnapOn; break;
-    case CmdNudgeLeft:
-    case CmdNudgeRight:
-    case CmdNudgeUp:
-    case CmdNudgeDown: nudge(id); break;
-    default: break;
-    }
+    pointer.contextMenuOpen = false;
+    if (const CommandHandler run = commandTable().value(id))
+        run(*this, id);
     refreshPanels();
     redraw();
+}
+
+const QHash<int, CanvasController::CommandHandler> &CanvasController::commandTable()
+{
+    // Handlers reach the controller's private members: they are written here,
+    // inside a member.
+    static const CommandRoute routes[] = {
+        {{CmdUndo, CmdRedo}, [](CanvasController &c, int id) { c.undoOrRedo(id == CmdUndo); }},
+        {{CmdCut}, [](CanvasController &c, int) { c.cut(); }},
+        {{CmdCopy}, [](CanvasController &c, int) { c.pasteBuffer.copy(c.selected.shapes()); }},
+        {{CmdPaste, CmdPasteInPlace}, [](CanvasController &c, int id) { c.paste(id == CmdPasteInPlace); }},
+        {{CmdDelete}, [](CanvasController &c, int) { c.deleteCommand(); }},
+        {{CmdCopyStyle}, [](CanvasController &c, int) { c.copyStyle(); }},
+        {{CmdPasteStyle}, [](CanvasController &c, int) { c.pasteStyle(); }},
+        {{CmdSelectAll}, [](CanvasController &c, int) { c.selectAll(); }},
+        {{CmdSelectNone}, [](CanvasController &c, int) { c.escape(); }},
+        {{CmdAddColorItem, CmdDeleteColorItem, CmdEditStrokeGradient, CmdEditFillGradient, CmdLinearGradient,
+          CmdRadialGradient, CmdNoGradient, CmdInvertGradient, CmdGradientHorizontal, CmdGradientVertical},
+         [](CanvasController &c, int id) { c.gradientCommand(id); }},
+        {{CmdPenDone, CmdPenClose, CmdPenCloseSmoothly, CmdPenCancel},
+         [](CanvasController &c, int id) { c.pen->finishPath(id); }},
+        {{CmdSharp, CmdSmooth, CmdRemovePoint, CmdAddPoint, CmdClosePath, CmdOpenPath},
+         [](CanvasController &c, int id) { c.pointCommand(id); }},
+        {{CmdAddCross, CmdAddHorizontalLine, CmdAddVerticalLine},
+         [](CanvasController &c, int id) { c.addMeshLines(id); }},
+        {{CmdSelectHorizontalLine, CmdSelectVerticalLine}, [](CanvasController &c, int id) { c.selectMeshLines(id); }},
+        {{CmdCopyEdgePath}, [](CanvasController &c, int) { c.copyEdgePath(); }},
+        {{CmdPointsAlignHorizontal}, [](CanvasController &c, int) { c.alignPoints(1); }},
+        {{CmdPointsAlignVertical}, [](CanvasController &c, int) { c.alignPoints(0); }},
+        {{CmdResetTransformFrame}, [](CanvasController &c, int) { c.resetTransformFrame(); }},
+        {{CmdBlend}, [](CanvasController &c, int) { c.blend(c.blendSteps); }},
+        {{CmdConvertToMesh}, [](CanvasController &c, int) { c.convertToMesh(2, 2); }},
+        {{CmdUnion, CmdSubtract, CmdIntersect, CmdDivide}, [](CanvasController &c, int id) { c.booleanCommand(id); }},
+        {{CmdJoinPaths}, [](CanvasController &c, int) { c.joinPaths(); }},
+        {{CmdMakeCompoundPath}, [](CanvasController &c, int) { c.makeCompoundPath(); }},
+        {{CmdSeparateCompoundPath}, [](CanvasController &c, int) { c.separateCompoundPath(); }},
+        {{CmdConvertTextToPath}, [](CanvasController &c, int) { c.convertTextToPath(); }},
+        {{CmdOutlineStroke}, [](CanvasController &c, int) { c.outlineStroke(); }},
+        {{CmdMirrorLeft, CmdMirrorRight, CmdMirrorTop, CmdMirrorBottom},
+         [](CanvasController &c, int id) { c.mirror(id); }},
+        {{CmdBringToFront, CmdBringForward, CmdSendBackward, CmdSendToBack},
+         [](CanvasController &c, int id) { c.reorder(id); }},
+        {{CmdAlignLeft, CmdAlignCenter, CmdAlignRight, CmdAlignTop, CmdAlignMiddle, CmdAlignBottom},
+         [](CanvasController &c, int id) { c.align(id); }},
+        {{CmdLock, CmdUnlock}, [](CanvasController &c, int id) { c.setLocked(id == CmdLock); }},
+        {{CmdUnlockAll}, [](CanvasController &c, int) { c.unlockAll(); }},
+        {{CmdGroup, CmdUngroup}, [](CanvasController &c, int id) { c.group(id == CmdGroup); }},
+        {{CmdNewLayer, CmdDuplicateLayer, CmdMergeLayerDown, CmdDeleteLayer},
+         [](CanvasController &c, int id) { c.layerCommand(id); }},
+        {{CmdActualSize},
+         [](CanvasController &c, int) {
+             if (c.renderer)
+                 c.actualSize(c.renderer->widgetRect().size());
+         }},
+        {{CmdShowGrid, CmdHideGrid}, [](CanvasController &c, int id) { c.current->showGrid = id == CmdShowGrid; }},
+        {{CmdSnapOn, CmdSnapOff}, [](CanvasController &c, int id) { c.current->snapToGrid = id == CmdSnapOn; }},
+        {{CmdNudgeLeft, CmdNudgeRight, CmdNudgeUp, CmdNudgeDown}, [](CanvasController &c, int id) { c.nudge(id); }},
+    };
+    static const QHash<int, CommandHandler> table = [] {
+        QHash<int, CommandHandler> byId;
+        for (const CommandRoute &route : routes) {
+            for (int id : route.ids)
+                byId.insert(id, route.run);
+        }
+        return byId;
+    }();
+    return table;
+}
+
+void CanvasController::undoOrRedo(bool undo)
+{
+    if (undo)
+        current->undoStack->undo();
+    else
+        current->undoStack->redo();
+    pruneSelection();
+    panels->layersChanged();
+}
+
+void CanvasController::cut()
+{
+    // In direct selection Cut takes the selected points.
+    if (activeTool == ToolDirectSelect && !pointSelection.empty())
+        pointCommand(CmdRemovePoint);
+    else
+        cutSelection();
+}
+
+void CanvasController::deleteCommand()
+{
+    if (activeTool == ToolDirectSelect)
+        pointCommand(CmdRemovePoint);
+    else if (activeTool == ToolSelect && frame.gradientMode != 0
+             && (frame.hitPart == PartLinearStop || frame.hitPart == PartRadialStop))
+        gradientCommand(CmdDeleteColorItem);
+    else if (activeTool == ToolSelect)
+        deleteSelection();
+}
+
+void CanvasController::copyStyle()
+{
+    // The last selected shape's style is the one kept.
+    for (const SShape *shape : selected.shapes())
+        pasteBuffer.copyStyle(shape->style);
+}
+
+void CanvasController::escape()
+{
+    // Escape while drawing with the pen ends the path and keeps it.
+    if (activeTool == ToolPen && !pen->path().isEmpty())
+        pen->finishPath(CmdPenDone);
+    else
+        selectNone();
 }
 
 QSet<int> CanvasController::enabledIds() const
@@ -183,9 +294,9 @@ QSet<int> CanvasController::enabledIds() const
         ids.insert(CmdUndo);
     if (current->undoStack->canRedo())
         ids.insert(CmdRedo);
-    if (!pasteBuffer.empty() || !panels->clipboardImage().isNull())
+    if (!pasteBuffer.isEmpty() || !panels->clipboardImage().isNull())
         ids.insert(CmdPaste);
-    if (!pasteBuffer.empty())
+    if (!pasteBuffer.isEmpty())
         ids.insert(CmdPasteInPlace);
     const SArray<SShape *> &shapes = selected.shapes();
     const int n = shapes.count;
@@ -230,118 +341,40 @@ QSet<int> CanvasController::enabledIds() const
 
 QList<MenuItem> CanvasController::contextMenuItems(const QPointF &pos)
 {
-    QList<MenuItem> items;
     if (!current)
-        return items;
+        return {};
     if (activeTool == ToolSelect || activeTool == ToolDirectSelect) {
-        menuClick = true;
+        pointer.menuClick = true;
         leftPress(pos);
         leftRelease(pos, true);
-        menuClick = false;
+        pointer.menuClick = false;
     }
+    const QList<MenuItem> items = contextMenuForState();
+    pointer.contextMenuOpen = !items.isEmpty();
+    return items;
+}
+
+QList<MenuItem> CanvasController::contextMenuForState() const
+{
     const QSet<int> enabled = enabledIds();
     const SArray<SShape *> &shapes = selected.shapes();
-    const int n = shapes.count;
     const bool editingGradient = frame.gradientMode != 0;
-    if (n == 0 && activeTool != ToolPen && activeTool != ToolPencil) {
-        if (enabled.contains(CmdPaste))
-            addItem(items, CmdPaste);
-        if (enabled.contains(CmdPasteInPlace))
-            addItem(items, CmdPasteInPlace);
-    } else if (editingGradient && (frame.hitPart == PartLinearStop || frame.hitPart == PartRadialStop)) {
-        addItem(items, CmdAddColorItem);
-        addItem(items, CmdDeleteColorItem);
-    } else if (activeTool == ToolSelect && editingGradient && n == 1
-               && (frame.hitPart == PartInside || frame.hitPart == PartGradientLine)) {
-        addItem(items, CmdAddColorItem);
-        addSeparator(items);
-        addItem(items, CmdInvertGradient);
-        addSeparator(items);
-        addItem(items, CmdGradientHorizontal);
-        addItem(items, CmdGradientVertical);
-    } else if (activeTool == ToolSelect && !editingGradient && frame.hitPart == PartInside) {
-        addItem(items, CmdCut);
-        addItem(items, CmdCopy);
-        if (anyOf(shapes, isMesh))
-            addItem(items, CmdCopyEdgePath);
-        if (enabled.contains(CmdPaste))
-            addItem(items, CmdPaste);
-        if (enabled.contains(CmdPasteInPlace))
-            addItem(items, CmdPasteInPlace);
-        addSeparator(items);
-        addItem(items, CmdCopyStyle);
-        addItem(items, CmdPasteStyle);
-        addSeparator(items);
-        if (n >= 2) {
-            items.append(submenu(QStringLiteral("Align"), {CmdAlignLeft, CmdAlignCenter, CmdAlignRight, CmdSeparator,
-                                                           CmdAlignTop, CmdAlignMiddle, CmdAlignBottom}));
-            addSeparator(items);
-            addItem(items, CmdGroup);
-        }
-        if (anyOf(shapes, isGrouped))
-            addItem(items, CmdUngroup);
-        if (n >= 2 || anyOf(shapes, isGrouped))
-            addSeparator(items);
-        if (!allOf(shapes, isLocked))
-            addItem(items, CmdLock);
-        if (anyOf(shapes, isLocked))
-            addItem(items, CmdUnlock);
-        addSeparator(items);
-        if (n == 1) {
-            addItem(items, CmdEditStrokeGradient);
-            if (isImage(shapes[0])) {
-                addSeparator(items);
-                addItem(items, CmdLiveTrace);
-            } else {
-                addItem(items, CmdEditFillGradient);
-                addSeparator(items);
-                addItem(items, CmdFillWithImage);
-                if (isPath(shapes[0])) {
-                    addSeparator(items);
-                    addItem(items, CmdConvertToMesh);
-                }
-            }
-        }
-    } else if (activeTool == ToolPen) {
-        for (int id : {CmdPenDone, CmdPenClose, CmdPenCloseSmoothly, CmdSeparator, CmdPenCancel})
-            id == CmdSeparator ? addSeparator(items) : addItem(items, id);
-    } else if (activeTool == ToolDirectSelect && !pointSelection.empty()) {
-        addItem(items, CmdSmooth);
-        addItem(items, CmdSharp);
-        if (anyOf(shapes, isMesh)) {
-            addSeparator(items);
-            addItem(items, CmdSelectHorizontalLine);
-            addItem(items, CmdSelectVerticalLine);
-        }
-        addSeparator(items);
-        if (pointSelection.size() >= 2) {
-            items.append(submenu(QStringLiteral("Points Align"), {CmdPointsAlignHorizontal, CmdPointsAlignVertical}));
-            addSeparator(items);
-        }
-        addItem(items, CmdRemovePoint);
-    } else if (activeTool == ToolDirectSelect && n > 0) {
-        if (allOf(shapes, isLocked)) {
-            addItem(items, CmdUnlock);
-        } else {
-            if (n == 1 && isMesh(shapes[0])) {
-                for (int id : {CmdAddCross, CmdAddHorizontalLine, CmdAddVerticalLine})
-                    addItem(items, id);
-                addSeparator(items);
-                MenuItem onPath = commandItem(CmdAddPoint);
-                onPath.text = QStringLiteral("Add Point on Path");
-                items.append(onPath);
-            } else {
-                addItem(items, CmdAddPoint);
-            }
-            addSeparator(items);
-            const bool open = n >= 2 || !hasClosedOutline(shapes[0]);
-            const bool closed = n >= 2 || hasClosedOutline(shapes[0]);
-            if (open && anyOf(shapes, isPath))
-                addItem(items, CmdClosePath);
-            if (closed)
-                addItem(items, CmdOpenPath);
-        }
-    }
-    contextMenuOpen = !items.isEmpty();
-    return items;
+    const bool onStop = frame.hitPart == PartLinearStop || frame.hitPart == PartRadialStop;
+    if (shapes.isEmpty() && activeTool != ToolPen && activeTool != ToolPencil)
+        return pasteMenu(enabled);
+    if (editingGradient && onStop)
+        return commandList({CmdAddColorItem, CmdDeleteColorItem});
+    if (activeTool == ToolSelect && editingGradient && shapes.count == 1
+        && (frame.hitPart == PartInside || frame.hitPart == PartGradientLine))
+        return commandList({CmdAddColorItem, CmdSeparator, CmdInvertGradient, CmdSeparator, CmdGradientHorizontal,
+                            CmdGradientVertical});
+    if (activeTool == ToolSelect && !editingGradient && frame.hitPart == PartInside)
+        return shapeMenu(shapes, enabled);
+    if (activeTool == ToolPen)
+        return commandList({CmdPenDone, CmdPenClose, CmdPenCloseSmoothly, CmdSeparator, CmdPenCancel});
+    if (activeTool == ToolDirectSelect && !pointSelection.empty())
+        return pointMenu(shapes, int(pointSelection.size()));
+    if (activeTool == ToolDirectSelect && !shapes.isEmpty())
+        return directShapeMenu(shapes);
+    return {};
 }

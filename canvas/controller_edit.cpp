@@ -3,12 +3,10 @@
 // order, locks, groups and layers.
 #include "canvas/controller.h"
 
-#include "formats/export.h"
+#include "canvas/tools/pentool.h"
+
 #include "geometry/pathconvert.h"
 #include "model/imagestore.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -42,20 +40,11 @@ void fillWithPattern(SShape *shape, int imageId)
 
 } // namespace
 
-void CanvasController::copySelection()
-{
-    pasteBuffer.clear();
-    for (const SShape *shape : selected.shapes())
-        pasteBuffer.push_back(std::unique_ptr<SShape>(shape->clone()));
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(copyText(selected.shapes()));
-}
-
 void CanvasController::cutSelection()
 {
     if (selected.isEmpty())
         return;
-    copySelection();
+    pasteBuffer.copy(selected.shapes());
     deleteSelection();
 }
 
@@ -87,19 +76,13 @@ void CanvasController::paste(bool inPlace)
         }
         return;
     }
-    record(RecordLayers);
-    if (pasteBuffer.empty())
+    if (pasteBuffer.isEmpty())
         return;
-    const SPoint offset = inPlace ? SPoint() : toDocument(currentPoint) - origin(pasteBuffer.front().get());
-    Regrouper regroup;
+    record(RecordLayers);
     clearSelection();
-    for (const auto &buffered : pasteBuffer) {
-        SShape *copy = current->adopt(std::unique_ptr<SShape>(buffered->clone()));
-        regroup.join(*buffered, copy);
-        moveOrigin(copy, offset);
-        current->currentLayer->append(copy);
+    const std::optional<SPoint> at = inPlace ? std::nullopt : std::optional(toDocument(pointer.currentPoint));
+    for (SShape *copy : pasteBuffer.pasteInto(*current, at))
         selected.add(copy);
-    }
     rebuildFrame();
 }
 
@@ -125,7 +108,7 @@ void CanvasController::pasteStyle()
         return;
     record(RecordShapes);
     for (SShape *shape : selected.shapes())
-        shape->takeStyle(copiedStyle);
+        shape->takeStyle(pasteBuffer.style());
     rebuildFrame();
 }
 
@@ -146,7 +129,7 @@ void CanvasController::selectNone()
 {
     clearSelection();
     if (activeTool == ToolPen)
-        penNodes.clear();
+        pen->cancel();
 }
 
 void CanvasController::align(int id)

@@ -1,136 +1,6 @@
-// Gradient editing with the select tool: the frame shows the handles of
-// the target paint's gradient; drags edit working copies of the shapes,
-// which the canvas shows in their place until the release commits them.
+// The gradient commands of the select tool: they choose what the gradient
+// editor edits and record the undo step of its edits.
 #include "canvas/controller.h"
-
-#include "geometry/pathconvert.h"
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// A gradient whose start is its end, or the origin, cannot be edited by
-// its handles; it gets a fresh line across the shape.
-void ensureUsableGeometry(SPaint &paint, double width)
-{
-    if (!isNear(paint.start, paint.end) && !isNear(paint.start, SPoint()))
-        return;
-    const float half = float(width / 2);
-    paint.start = {-half, 0, 0, 0};
-    paint.end = {half, 0, 0, 0};
-    paint.focal = paint.start;
-}
-
-// The parameter of p's projection on the gradient's line.
-float lineParameter(const SPaint &paint, const SPoint &p)
-{
-    const SPoint v = paint.end - paint.start;
-    const float len2 = lengthSquared(v);
-    return len2 > 0 ? dot(p - paint.start, v) / len2 : 0;
-}
-
-} // namespace
-
-SPaint &CanvasController::targetPaint(SStyle &style) const
-{
-    return target == TargetStroke ? style.stroke : style.fill;
-}
-
-void CanvasController::ensureFrameItems()
-{
-    frame.items.clear();
-    for (SShape *shape : selected.shapes()) {
-        FrameItem item;
-        item.copy.reset(shape->clone());
-        item.editedStyle = shape->style;
-        item.source = shape;
-        frame.items.push_back(std::move(item));
-    }
-}
-
-// Writes every item's edited style into its shape and into the current
-// style, and refreshes the working copies.
-void CanvasController::commitFrameItems()
-{
-    for (FrameItem &item : frame.items) {
-        sortStops(targetPaint(item.editedStyle));
-        item.source->style = item.editedStyle;
-        item.source->invalidateCaches();
-        item.copy->style = item.editedStyle;
-        item.copy->invalidateCaches();
-        currentStyle = item.editedStyle;
-    }
-}
-
-void CanvasController::setGradientMode(int mode)
-{
-    frame.gradientMode = mode;
-    frame.selectedStop = -1;
-    ensureFrameItems();
-    for (FrameItem &item : frame.items) {
-        SPaint &paint = targetPaint(item.editedStyle);
-        if (mode == PaintLinear || mode == PaintRadial)
-            ensureUsableGeometry(paint, item.copy->bounds.width());
-        paint.kind = mode;
-    }
-    commitFrameItems();
-    if (mode == 0)
-        frame.items.clear();
-}
-
-void CanvasController::gradientDrag(const SPoint &press, const SPoint &now)
-{
-    for (FrameItem &item : frame.items) {
-        const SMatrix toLocal = inverse(item.copy->matrix);
-        const SPoint d = transform(now, toLocal) - transform(press, toLocal);
-        item.editedStyle = item.source->style;
-        SPaint &paint = targetPaint(item.editedStyle);
-        switch (frame.hitPart) {
-        case PartGradientStart: paint.start = paint.start + d; break;
-        case PartRadialCentre:
-            paint.start = paint.start + d;
-            paint.end = paint.end + d;
-            break;
-        case PartGradientEnd:
-        case PartRadialRadius: paint.end = paint.end + d; break;
-        case PartRadialFocal: paint.focal = paint.focal + d; break;
-        case PartLinearStop:
-        case PartRadialStop:
-            if (frame.selectedStop >= 0 && frame.selectedStop < paint.stops.count) {
-                const SPoint v = paint.end - paint.start;
-                const float len = length(v);
-                if (len > 0) {
-                    float &at = paint.stops[frame.selectedStop].position;
-                    at = std::clamp(at + dot(d, v) / (len * len), 0.0f, 1.0f);
-                }
-            }
-            break;
-        default: break;
-        }
-        item.copy->style = item.editedStyle;
-        item.copy->invalidateCaches();
-    }
-}
-
-void CanvasController::commitGradient()
-{
-    record(RecordShapes);
-    // The dragged stop stays selected once the stops are sorted again.
-    SColorStop dragged;
-    const bool stopDragged = !frame.items.empty() && frame.selectedStop >= 0
-        && frame.selectedStop < targetPaint(frame.items.front().editedStyle).stops.count;
-    if (stopDragged)
-        dragged = targetPaint(frame.items.front().editedStyle).stops[frame.selectedStop];
-    commitFrameItems();
-    if (stopDragged) {
-        const SArray<SColorStop> &stops = targetPaint(frame.items.front().editedStyle).stops;
-        for (int i = 0; i < stops.count; ++i) {
-            if (stops[i].position == dragged.position && stops[i].color == dragged.color)
-                frame.selectedStop = i;
-        }
-    }
-}
 
 void CanvasController::gradientCommand(int id)
 {
@@ -140,86 +10,32 @@ void CanvasController::gradientCommand(int id)
     } else if (selected.count() != 1) {
         return;
     }
+    if (id == CmdDeleteColorItem && frame.selectedStop < 0)
+        return;
     record(RecordShapes);
     switch (id) {
     case CmdEditStrokeGradient:
-    case CmdEditFillGradient:
-        target = id == CmdEditStrokeGradient ? TargetStroke : TargetFill;
+    case CmdEditFillGradient: {
+        gradients.setTarget(id == CmdEditStrokeGradient ? TargetStroke : TargetFill);
         rebuildFrame();
-        setGradientMode(targetPaint(selected.first()->style).kind == PaintRadial ? PaintRadial : PaintLinear);
+        const bool radial = gradients.targetPaint(selected.first()->style).kind == PaintRadial;
+        gradients.setMode(radial ? PaintRadial : PaintLinear, selected.shapes(), currentStyle);
         if (renderer)
             renderer->setCursorShape(Qt::ArrowCursor);
         refreshPanels();
         return;
+    }
     case CmdLinearGradient:
     case CmdRadialGradient:
     case CmdNoGradient:
         rebuildFrame();
-        setGradientMode(id == CmdLinearGradient ? PaintLinear : id == CmdRadialGradient ? PaintRadial : 0);
+        gradients.setMode(id == CmdLinearGradient ? PaintLinear : id == CmdRadialGradient ? PaintRadial : 0,
+                          selected.shapes(), currentStyle);
         return;
     default: break;
     }
     if (frame.items.empty())
-        ensureFrameItems();
-    const SPoint menuAt = toDocument(menuPoint);
-    for (FrameItem &item : frame.items) {
-        SPaint &paint = targetPaint(item.editedStyle);
-        switch (id) {
-        case CmdAddColorItem:
-            insertStop(paint, std::clamp(lineParameter(paint, transform(menuAt, inverse(item.copy->matrix))), 0.0f, 1.0f));
-            break;
-        case CmdDeleteColorItem:
-            if (paint.stops.count >= 2 && frame.selectedStop >= 0 && frame.selectedStop < paint.stops.count)
-                paint.stops.removeAt(frame.selectedStop);
-            break;
-        case CmdInvertGradient: std::swap(paint.start, paint.end); break;
-        case CmdGradientHorizontal:
-        case CmdGradientVertical: {
-            const bool horizontal = id == CmdGradientHorizontal;
-            float &startAcross = horizontal ? paint.start.y : paint.start.x;
-            float &endAcross = horizontal ? paint.end.y : paint.end.x;
-            startAcross = endAcross = (startAcross + endAcross) / 2;
-            float &startAlong = horizontal ? paint.start.x : paint.start.y;
-            float &endAlong = horizontal ? paint.end.x : paint.end.y;
-            if (std::fabs(startAlong - endAlong) < 1) {
-                const QRectF &b = item.source->bounds;
-                startAlong = float(horizontal ? b.left() : b.top());
-                endAlong = float(horizontal ? b.right() : b.bottom());
-            }
-            break;
-        }
-        default: break;
-        }
-    }
-    if (id == CmdDeleteColorItem) {
-        frame.hitPart = PartNothing;
-        frame.selectedStop = -1;
-    }
-    commitFrameItems();
+        gradients.startItems(selected.shapes());
+    gradients.edit(id, toDocument(menuPoint), currentStyle);
     refreshPanels();
-}
-
-void CanvasController::layoutGradientHandles(const QTransform &view)
-{
-    frame.gradientHandles.clear();
-    if (frame.gradientMode == 0 || frame.items.empty())
-        return;
-    const FrameItem &item = frame.items.front();
-    const SPaint &paint = target == TargetStroke ? item.editedStyle.stroke : item.editedStyle.fill;
-    const QTransform toWidget = toQt(item.copy->matrix) * view;
-    auto at = [&toWidget](const SPoint &p) { return toWidget.map(toQPointF(p)); };
-    const bool radial = frame.gradientMode == PaintRadial;
-    frame.gradientHandles.append({at(paint.start), radial ? PartRadialCentre : PartGradientStart, -1});
-    frame.gradientHandles.append({at(paint.end), radial ? PartRadialRadius : PartGradientEnd, -1});
-    if (radial)
-        frame.gradientHandles.append({at(paint.focal), PartRadialFocal, -1});
-    // The stops sit beside the line, so the ones at its ends do not hide
-    // under the start and end handles.
-    const QPointF along = at(paint.end) - at(paint.start);
-    const double alongLength = std::hypot(along.x(), along.y());
-    const QPointF aside = alongLength > 0 ? QPointF(-along.y(), along.x()) / alongLength : QPointF(0, 1);
-    for (int i = 0; i < paint.stops.count; ++i) {
-        const SPoint p = paint.start + (paint.end - paint.start) * paint.stops[i].position;
-        frame.gradientHandles.append({at(p) + aside * (1.5 * frame.tolerance), radial ? PartRadialStop : PartLinearStop, i});
-    }
 }

@@ -6,6 +6,10 @@
 
 void CanvasController::layerCommand(int id)
 {
+    // The last layer left cannot go, and the bottom one has none to merge into.
+    if ((id == CmdDeleteLayer && current->layers.count < 2)
+        || (id == CmdMergeLayerDown && current->currentLayer == current->layers.first()))
+        return;
     record(RecordDocument);
     switch (id) {
     case CmdNewLayer: current->addLayer(); break;

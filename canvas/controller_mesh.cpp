@@ -2,11 +2,12 @@
 // point commands on mesh nodes, selecting lines and copying the edge.
 #include "canvas/controller.h"
 
-#include "geometry/diagnostic.h"
 #include "pathops/mesh.h"
 #include "pathops/meshedit.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -27,23 +28,32 @@ void CanvasController::convertToMesh(int rows, int columns)
     if (!current)
         return;
     const SArray<SShape *> &shapes = selected.shapes();
-    if (std::none_of(shapes.begin(), shapes.end(), [](const SShape *s) { return s->type == ShapePath; }))
-        return;
     rows = std::clamp(rows, 1, kMaxMeshCells);
     columns = std::clamp(columns, 1, kMaxMeshCells);
+    // The meshes are built first: a selection none of which can be a mesh
+    // changes nothing and records nothing.
+    std::vector<std::optional<CurveSet>> meshes;
+    bool anyMesh = false, anyLeft = false;
+    for (const SShape *shape : shapes) {
+        meshes.push_back(shape->type == ShapePath
+                          ? meshFromOutline(shape->nodes, rows, columns, shape->style.fill.color())
+                          : std::nullopt);
+        anyMesh = anyMesh || meshes.back().has_value();
+        anyLeft = anyLeft || (shape->type == ShapePath && !meshes.back());
+    }
+    // A shape that cannot be a mesh keeps its outline rather than becoming
+    // an empty mesh.
+    if (anyLeft)
+        panels->showMessage(QStringLiteral("Convert to Gradient Mesh: a shape without four sides was left a path."));
+    if (!anyMesh)
+        return;
     record(RecordShapes);
-    for (SShape *shape : shapes) {
-        if (shape->type != ShapePath)
+    for (int i = 0; i < shapes.count; ++i) {
+        if (!meshes[size_t(i)])
             continue;
-        std::optional<CurveSet> mesh = meshFromOutline(shape->nodes, rows, columns, shape->style.fill.color());
-        if (!mesh) {
-            // The shape keeps its outline rather than becoming an empty mesh.
-            writeDiagnostic("Convert to Gradient Mesh: a shape without four sides was left a path.\n");
-            continue;
-        }
-        shape->mesh = std::move(*mesh);
-        shape->type = ShapeMesh;
-        rebuildMeshShape(shape);
+        shapes[i]->mesh = std::move(*meshes[size_t(i)]);
+        shapes[i]->type = ShapeMesh;
+        rebuildMeshShape(shapes[i]);
     }
     rebuildFrame();
     refreshPanels();
@@ -123,7 +133,7 @@ void CanvasController::selectMeshLines(int id)
 
 void CanvasController::copyEdgePath()
 {
-    pasteBuffer.clear();
+    std::vector<std::unique_ptr<SShape>> edges;
     for (const SShape *shape : selected.shapes()) {
         if (!isMesh(shape))
             continue;
@@ -132,8 +142,9 @@ void CanvasController::copyEdgePath()
         edge->mesh = CurveSet();
         edge->type = ShapePath;
         edge->invalidateCaches();
-        pasteBuffer.push_back(std::move(edge));
+        edges.push_back(std::move(edge));
     }
+    pasteBuffer.replace(std::move(edges));
 }
 
 void CanvasController::colourSelectedMeshNodes(SShape *shape, const QColor &colour)

@@ -27,20 +27,15 @@ void CanvasController::editStyle(Edit &&edit, bool refreshItems)
             shape->takeStyle(currentStyle);
             rebuildShape(shape);
         }
-        if (refreshItems) {
-            for (FrameItem &item : frame.items) {
-                item.editedStyle = item.source->style;
-                item.copy->style = item.editedStyle;
-                item.copy->invalidateCaches();
-            }
-        }
+        if (refreshItems)
+            gradients.refreshItems();
     }
     redraw();
 }
 
-void CanvasController::setPaintEnabled(int which, bool on)
+void CanvasController::setPaintEnabled(ColorTarget which, bool on)
 {
-    target = which;
+    gradients.setTarget(which);
     editStyle([which, on](SStyle &s) { (which == TargetStroke ? s.stroke : s.fill).enabled = on; }, false);
     frame.reset();
     rebuildFrame();
@@ -76,7 +71,7 @@ void CanvasController::setShadowEnabled(bool on)
 
 void CanvasController::setRoundedRectRadius(double radius)
 {
-    roundedRadius = float(radius);
+    shapeOptions.roundedRadius = float(radius);
     if (!current || activeTool != ToolSelect || selected.count() != 1)
         return;
     SShape *shape = selected.first();
@@ -92,14 +87,15 @@ void CanvasController::setRoundedRectRadius(double radius)
     redraw();
 }
 
-void CanvasController::setPaintKind(int which, int kind)
+void CanvasController::setPaintKind(ColorTarget which, PanelPaint choice)
 {
-    if (kind == 3) {
+    if (choice == PanelNoPaint) {
         setPaintEnabled(which, false);
         return;
     }
-    target = which;
-    SPaint &paint = which == TargetStroke ? currentStyle.stroke : currentStyle.fill;
+    const PaintKind kind = PaintKind(choice);
+    gradients.setTarget(which);
+    SPaint &paint = gradients.targetPaint(currentStyle);
     paint.enabled = true;
     paint.kind = kind;
     refreshPanels();
@@ -109,7 +105,7 @@ void CanvasController::setPaintKind(int which, int kind)
     }
     record(RecordShapes);
     for (SShape *shape : selected.shapes()) {
-        SPaint &own = which == TargetStroke ? shape->style.stroke : shape->style.fill;
+        SPaint &own = gradients.targetPaint(shape->style);
         own.enabled = true;
         own.kind = kind;
         shape->invalidateCaches();
@@ -119,18 +115,18 @@ void CanvasController::setPaintKind(int which, int kind)
     if (selected.count() == 1) {
         frame.reset();
         rebuildFrame();
-        setGradientMode(kind);
+        gradients.setMode(kind, selected.shapes(), currentStyle);
     }
     refreshPanels();
     redraw();
 }
 
-void CanvasController::setStrokePaintKind(int kind)
+void CanvasController::setStrokePaintKind(PanelPaint kind)
 {
     setPaintKind(TargetStroke, kind);
 }
 
-void CanvasController::setFillPaintKind(int kind)
+void CanvasController::setFillPaintKind(PanelPaint kind)
 {
     setPaintKind(TargetFill, kind);
 }
@@ -186,7 +182,7 @@ void CanvasController::setFont(const QFont &font)
 void CanvasController::setColor(const QColor &color)
 {
     if (!current || selected.isEmpty()) {
-        SPaint &paint = targetPaint(currentStyle);
+        SPaint &paint = gradients.targetPaint(currentStyle);
         if (paint.kind == PaintSolid)
             paint.setColor(color);
         redraw();
@@ -200,13 +196,9 @@ void CanvasController::setColor(const QColor &color)
             continue;
         }
         if (editingGradient) {
-            for (FrameItem &item : frame.items) {
-                SPaint &paint = targetPaint(item.editedStyle);
-                if (item.source == shape && frame.selectedStop >= 0 && frame.selectedStop < paint.stops.count)
-                    paint.stops[frame.selectedStop].color = color;
-            }
+            gradients.setStopColor(shape, color);
         } else {
-            SPaint &paint = targetPaint(shape->style);
+            SPaint &paint = gradients.targetPaint(shape->style);
             if (paint.enabled && paint.kind == PaintSolid)
                 paint.setColor(color);
             shape->invalidateCaches();
@@ -214,13 +206,13 @@ void CanvasController::setColor(const QColor &color)
         }
     }
     if (editingGradient)
-        commitFrameItems();
+        gradients.commitItems(currentStyle);
     redraw();
 }
 
-void CanvasController::setColorTarget(int which)
+void CanvasController::setColorTarget(ColorTarget which)
 {
-    target = which;
+    gradients.setTarget(which);
     refreshPanels();
 }
 

@@ -2,8 +2,8 @@
 // the right button pans, the wheel zooms.
 #include "canvas/controller.h"
 
+#include "canvas/tools/canvastool.h"
 #include "geometry/diagnostic.h"
-#include "geometry/pathconvert.h"
 
 SPoint CanvasController::toDocument(const QPointF &widgetPoint) const
 {
@@ -20,6 +20,11 @@ float CanvasController::viewScale() const
     return current ? current->zoom : 1;
 }
 
+CanvasTool &CanvasController::activeToolObject() const
+{
+    return *tools[size_t(activeTool)];
+}
+
 void CanvasController::leftPress(const QPointF &pos)
 {
     if (!current)
@@ -28,21 +33,11 @@ void CanvasController::leftPress(const QPointF &pos)
         beginPan(pos);
         return;
     }
-    leftDown = true;
-    leftDragged = false;
-    pressPoint = currentPoint = pos;
-    dragMode = DragNone;
+    pointer.leftDown = true;
+    pointer.leftDragged = false;
+    pointer.pressPoint = pointer.currentPoint = pos;
     guides.clearShown();
-    switch (activeTool) {
-    case ToolSelect: selectPress(pos); break;
-    case ToolDirectSelect: directPress(pos); break;
-    case ToolPen: penPress(pos); break;
-    case ToolPencil:
-        pencilRaw.clear();
-        pencilFitted.clear();
-        break;
-    default: break;
-    }
+    activeToolObject().press(pos);
     redraw();
 }
 
@@ -50,7 +45,7 @@ void CanvasController::move(const QPointF &pos)
 {
     if (!current)
         return;
-    currentPoint = pos;
+    pointer.currentPoint = pos;
     if (rightDown || panning) {
         const QPointF delta = pos - rightLast;
         rightLast = pos;
@@ -60,30 +55,11 @@ void CanvasController::move(const QPointF &pos)
         }
         return;
     }
-    if (leftDown && pos != pressPoint)
-        leftDragged = true;
-    switch (activeTool) {
-    case ToolSelect:
-        if (leftDown)
-            selectMove(pos);
-        else if (frame.gradientMode == 0)
-            hoverCursor(pos);
-        break;
-    case ToolDirectSelect:
-        if (leftDown)
-            directMove(pos);
-        break;
-    case ToolPen: penMove(pos); break;
-    case ToolPencil:
-        if (leftDown)
-            pencilMove(pos);
-        break;
-    default:
-        if (leftDown)
-            updateRubberBand(pos);
-        break;
-    }
-    if (leftDown || activeTool == ToolPen)
+    if (pointer.leftDown && pos != pointer.pressPoint)
+        pointer.leftDragged = true;
+    CanvasTool &tool = activeToolObject();
+    tool.move(pos);
+    if (pointer.leftDown || tool.followsPointer())
         redraw();
 }
 
@@ -93,52 +69,18 @@ void CanvasController::leftRelease(const QPointF &pos, bool fromMenu)
         endPan();
         return;
     }
-    if (!current || !leftDown)
+    if (!current || !pointer.leftDown)
         return;
-    currentPoint = pos;
-    leftDown = false;
-    switch (activeTool) {
-    case ToolSelect: selectRelease(pos); break;
-    case ToolDirectSelect: directRelease(pos, fromMenu); break;
-    case ToolPen: break;
-    case ToolPencil: pencilRelease(); break;
-    default: drawingRelease(pos); break;
-    }
-    rubberBand = rubberBandDocument = QRectF(0, 0, -1, -1);
-    pressedShape = nullptr;
+    pointer.currentPoint = pos;
+    pointer.leftDown = false;
+    activeToolObject().release(pos, fromMenu);
     redraw();
 }
 
 void CanvasController::leftDoubleClick(const QPointF &pos)
 {
-    if (!current)
-        return;
-    if (activeTool == ToolPen) {
-        // The first click of the double click placed the last anchor.
-        penFinish(CmdPenDone);
-        redraw();
-        return;
-    }
-    if (activeTool != ToolSelect && activeTool != ToolDirectSelect) {
-        setTool(ToolSelect);
-        leftPress(pos);
-        leftRelease(pos);
-        return;
-    }
-    pressedShape = current->shapeAt(toQPointF(toDocument(pos)), false);
-    if (!pressedShape)
-        return;
-    if (pressedShape->type == ShapeText) {
-        panels->showTextPanel();
-        panels->setText(pressedShape->text);
-    } else if (selected.contains(pressedShape)) {
-        setTool(activeTool == ToolSelect ? ToolDirectSelect : ToolSelect);
-        leftPress(pos);
-        leftRelease(pos);
-        rebuildFrame();
-        if (renderer)
-            renderer->setCursorShape(Qt::ArrowCursor);
-    }
+    if (current)
+        activeToolObject().doubleClick(pos);
 }
 
 void CanvasController::rightPress(const QPointF &pos)
@@ -147,7 +89,7 @@ void CanvasController::rightPress(const QPointF &pos)
         return;
     rightDown = true;
     rightDragged = false;
-    rightLast = menuPoint = currentPoint = pos;
+    rightLast = menuPoint = pointer.currentPoint = pos;
 }
 
 bool CanvasController::rightRelease(const QPointF &)
@@ -163,7 +105,7 @@ void CanvasController::beginPan(const QPointF &pos)
     if (!current)
         return;
     panning = true;
-    rightLast = currentPoint = pos;
+    rightLast = pointer.currentPoint = pos;
     if (renderer)
         renderer->setCursorShape(Qt::ClosedHandCursor);
 }

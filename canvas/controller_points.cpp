@@ -1,5 +1,5 @@
-// The direct-select tool: picking, marquee-selecting, dragging and nudging
-// the anchors and handles of the selected shapes, and the point commands.
+// Editing the anchors and handles of the selected shapes: moving, aligning
+// and nudging the selected points, and the point commands.
 #include "canvas/controller.h"
 
 #include "geometry/pathconvert.h"
@@ -36,7 +36,7 @@ void moveShapePoints(SShape *shape, const SArray<SPoint> &points, const SPoint &
 
 } // namespace
 
-NodeList CanvasController::documentPoints(const SShape *shape)
+NodeList documentPoints(const SShape *shape)
 {
     if (shape->type == ShapeMesh)
         return transformNodes(shape->matrix, meshPoints(shape->mesh));
@@ -55,117 +55,6 @@ SArray<SPoint> CanvasController::selectedPointsOf(const SShape *shape) const
             found.append(position(node));
     }
     return found;
-}
-
-void CanvasController::selectPoint(const SPathNode &point)
-{
-    const PointKey key = pointKey(position(point));
-    if (!pointSelection.count(key)) {
-        if (!extendsSelection())
-            pointSelection.clear();
-        pointSelection[key] = point;
-    }
-    refreshPanels();
-}
-
-void CanvasController::directPress(const QPointF &pos)
-{
-    const SPoint q = toDocument(pos);
-    float best = (8 + std::max(0.0f, viewScale() - 1) * 0.5f) / viewScale();
-    bool found = false;
-    SPathNode hit;
-    for (const SShape *shape : selected.shapes()) {
-        if (shape->locked)
-            continue;
-        for (const SPathNode &node : documentPoints(shape)) {
-            const float d = length(position(node) - q);
-            if (d < best) {
-                best = d;
-                hit = node;
-                found = true;
-            }
-        }
-    }
-    if (found) {
-        grabbedPoint = hit;
-        selectPoint(hit);
-        dragMode = DragPoints;
-    } else {
-        pressedShape = current->shapeAt(toQPointF(q), false);
-    }
-    collectGuides();
-}
-
-SPoint CanvasController::pointDrag(const QPointF &pos)
-{
-    const SPoint press = toDocument(pressPoint);
-    SPoint now = toDocument(pos);
-    if (!leftDragged)
-        return {};
-    if (guidesActive()) {
-        GuideLists moving;
-        for (const auto &[key, node] : pointSelection) {
-            moving.xs.append({key.first, key.second, key.second});
-            moving.ys.append({key.second, key.first, key.first});
-        }
-        guides.setMoving(moving);
-        now = runGuides(press, now);
-    }
-    if (current->snapToGrid)
-        return gridSnap(now, current->gridStep) - position(grabbedPoint);
-    return now - press;
-}
-
-void CanvasController::directMove(const QPointF &pos)
-{
-    if (dragMode == DragPoints) {
-        pointOffset = pointDrag(pos);
-        return;
-    }
-    if (dragMode != DragNone)
-        return;
-    updateRubberBand(pos);
-    if (selected.isEmpty()) {
-        selectShapes(current->shapesInRect(rubberBandDocument));
-        return;
-    }
-    pointSelection.clear();
-    for (const SShape *shape : selected.shapes()) {
-        if (shape->locked)
-            continue;
-        for (const SPathNode &node : documentPoints(shape)) {
-            if (rubberBandDocument.contains(QPointF(node.x, node.y)))
-                pointSelection[pointKey(position(node))] = node;
-        }
-    }
-}
-
-void CanvasController::directRelease(const QPointF &pos, bool fromMenu)
-{
-    if (dragMode == DragPoints) {
-        const SPoint d = pointDrag(pos);
-        pointOffset = {};
-        if (lengthSquared(d) > 0) {
-            record(RecordShapes);
-            moveSelectedPoints(d, coupling && !altAlone());
-        }
-    } else if (dragMode == DragNone && !leftDragged) {
-        SShape *hit = current->shapeAt(toQPointF(toDocument(pos)), fromMenu);
-        if (hit) {
-            if (!selected.contains(hit)) {
-                if (!extendsSelection())
-                    clearSelection();
-                selected.add(hit);
-            }
-            pointSelection.clear();
-            rebuildFrame();
-        } else if (!pointSelection.empty()) {
-            pointSelection.clear();
-        } else {
-            clearSelection();
-        }
-    }
-    refreshPanels();
 }
 
 void CanvasController::moveSelectedPoints(const SPoint &d, bool coupled)
@@ -286,5 +175,5 @@ void CanvasController::nudgePoints(const SPoint &d)
     if (pointSelection.empty())
         return;
     record(RecordShapes);
-    moveSelectedPoints(d, coupling && !altAlone());
+    moveSelectedPoints(d, coupling && !pointer.altAlone());
 }

@@ -1,114 +1,8 @@
-// The select tool: picking by click and marquee, the transform frame and
-// its drags, smart guides, and how the selection reaches the panels.
+// The selection: what is selected, its transform frame, the smart guides
+// of its drags, the undo step of a change, and how it reaches the panels.
 #include "canvas/controller.h"
 
 #include "geometry/pathconvert.h"
-
-#include <QLineF>
-
-void CanvasController::selectPress(const QPointF &pos)
-{
-    const QTransform view = viewTransform();
-    pressedShape = current->shapeAt(toQPointF(toDocument(pos)), menuClick);
-    // The handles as the frame stands now, which is how it was last painted.
-    layoutHandles(frame, view, viewScale());
-    const int part = frameHitTest(frame, pos, view);
-    if (!pressedShape || frame.gradientMode != 0 || (part != PartInside && part != PartNothing)) {
-        if (part == PartNothing)
-            clearSelection(); // a marquee starts, even with Shift held
-        else if (frame.gradientMode == 0 && part == PartInside && !selected.isEmpty())
-            dragMode = DragSelection;
-        else
-            dragMode = DragFrame;
-    } else {
-        if (!selected.contains(pressedShape) && !extendsSelection())
-            clearSelection();
-        selectWithGroup(pressedShape);
-        dragMode = DragShape;
-        rebuildFrame();
-        // The clicked shape moves even where it reaches past its frame.
-        if (frameHitTest(frame, pos, view) == PartNothing)
-            frame.hitPart = PartInside;
-    }
-    collectGuides();
-}
-
-void CanvasController::selectMove(const QPointF &pos)
-{
-    if (dragMode == DragNone && frame.hitPart == PartNothing) {
-        updateRubberBand(pos);
-        selected.clear();
-        for (SShape *shape : current->shapesInRect(rubberBandDocument))
-            selectWithGroup(shape);
-        rebuildFrame();
-        return;
-    }
-    const SPoint press = toDocument(pressPoint);
-    SPoint now = toDocument(pos);
-    if (frame.gradientMode != 0) {
-        gradientDrag(press, now);
-        return;
-    }
-    const int part = frame.hitPart;
-    if (dragMode == DragShape || part == PartInside || isScaleHandle(part)) {
-        if (isScaleHandle(part)) {
-            // The dragged handle is what snaps, not the selection's box.
-            const SPoint handle = transform(toPoint(handlePosition(frame.rect, part)), frame.startMatrix);
-            GuideLists moving;
-            moving.xs.append({handle.x, handle.y, handle.y});
-            moving.ys.append({handle.y, handle.x, handle.x});
-            guides.setMoving(moving);
-        }
-        now = runGuides(press, now);
-    }
-    DragInput input;
-    input.part = part;
-    input.current = now;
-    input.press = press;
-    input.snapToGrid = current->snapToGrid;
-    input.gridStep = current->gridStep;
-    input.keepProportions = shiftAlone();
-    applyDrag(frame, input);
-}
-
-void CanvasController::selectRelease(const QPointF &pos)
-{
-    const bool moved = QLineF(pos, pressPoint).length() >= 0.00001;
-    if (frame.gradientMode == 0 && dragMode >= DragShape && dragMode <= DragFrame && moved) {
-        record(RecordShapes);
-        applyFrameChange();
-        frame.commit();
-        layoutHandles(frame, viewTransform(), viewScale());
-    } else if (frame.gradientMode != 0 && dragMode == DragFrame && moved) {
-        commitGradient();
-    }
-    collectGuides();
-    refreshPanels();
-}
-
-void CanvasController::hoverCursor(const QPointF &pos)
-{
-    if (!renderer)
-        return;
-    int shape = Qt::ArrowCursor;
-    layoutHandles(frame, viewTransform(), viewScale());
-    switch (frameHitTest(frame, pos, viewTransform())) {
-    case PartTopLeft:
-    case PartBottomRight: shape = Qt::SizeFDiagCursor; break;
-    case PartTopRight:
-    case PartBottomLeft: shape = Qt::SizeBDiagCursor; break;
-    case PartTop:
-    case PartBottom:
-    case PartShearVertical: shape = Qt::SizeVerCursor; break;
-    case PartRight:
-    case PartLeft:
-    case PartShearHorizontal: shape = Qt::SizeHorCursor; break;
-    case PartRotate:
-    case PartInside: shape = Qt::OpenHandCursor; break;
-    default: break;
-    }
-    renderer->setCursorShape(shape);
-}
 
 void CanvasController::applyFrameChange(bool moveLocked)
 {
@@ -188,7 +82,7 @@ void CanvasController::rebuildFrame(bool axisAligned)
     frame.gradientMode = gradientMode;
     frame.selectedStop = gradientMode ? selectedStop : -1;
     if (gradientMode)
-        ensureFrameItems();
+        gradients.startItems(selected.shapes());
     layoutHandles(frame, viewTransform(), viewScale());
 }
 
@@ -275,6 +169,7 @@ SPoint CanvasController::runGuides(const SPoint &press, const SPoint &now)
 void CanvasController::refreshPanels()
 {
     SShape *first = selected.first();
+    const ColorTarget target = gradients.target();
     if (target == TargetFill && currentStyle.fill.kind == PaintSolid) {
         panels->setCurrentColor(currentStyle.fill.color());
     } else if (target == TargetStroke) {

@@ -2,6 +2,7 @@
 
 #include "canvas/controller.h"
 #include "canvas/docglrender.h"
+#include "canvas/menubuilder.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -14,14 +15,6 @@ namespace {
 
 // The start-up files are opened by the first canvas of the process only.
 std::atomic<int> canvasesResized{0};
-
-QAction *commandAction(QMenu *menu, const MenuItem &item)
-{
-    QAction *action = menu->addAction(item.text);
-    action->setData(item.id);
-    action->setShortcuts(QKeySequence::listFromString(item.shortcut));
-    return action;
-}
 
 } // namespace
 
@@ -167,27 +160,10 @@ void SDocRender::openContextMenu(const QPointF &pos, const QPoint &globalPos)
     if (items.isEmpty())
         return;
     QMenu menu(this);
-    for (const MenuItem &item : items) {
-        if (item.id == CmdSeparator && item.subItems.isEmpty()) {
-            menu.addSeparator();
-        } else if (!item.subItems.isEmpty()) {
-            QMenu *sub = menu.addMenu(item.text);
-            for (const MenuItem &entry : item.subItems) {
-                if (entry.id == CmdSeparator)
-                    sub->addSeparator();
-                else
-                    commandAction(sub, entry);
-            }
-        } else {
-            commandAction(&menu, item);
-        }
-    }
-    if (commandReceiver) {
-        for (QAction *action : menu.findChildren<QAction *>()) {
-            if (!action->isSeparator() && action->data().isValid())
-                connect(action, SIGNAL(triggered()), commandReceiver, SLOT(command()));
-        }
-    }
+    addMenuItems(&menu, items, [this](QAction *action) {
+        if (commandReceiver)
+            connect(action, SIGNAL(triggered()), commandReceiver, SLOT(command()));
+    });
     menu.exec(globalPos);
     controller->contextMenuClosed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/array.h"
+#include "geometry/nodelist.h"
 #include "geometry/pathnode.h"
 
 #include <QSet>
@@ -69,3 +70,7 @@ inline PointSelection::const_iterator findPoint(const PointSelection &points, co
     }
     return points.end();
 }
+
+// The anchors and handles of a shape on the canvas; a mesh's nodes and
+// their handles; nothing for a shape drawn from its frame (text, image).
+NodeList documentPoints(const SShape *shape);

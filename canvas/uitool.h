@@ -23,6 +23,12 @@ struct GeometryInfo {
     int changedField = -1;      // from the panel: -1 none, 0 x, 1 y
 };
 
+// Which paint of a style colour and gradient edits address.
+enum ColorTarget { TargetStroke = 0, TargetFill = 1 };
+
+// What the tool panel's stroke and fill switches choose, in their order.
+enum PanelPaint { PanelSolid = 0, PanelLinear = 1, PanelRadial = 2, PanelNoPaint = 3 };
+
 // The panels as the controller sees them. The controller tells them what to
 // show through these operations, in this order; the panels fill their
 // widgets quietly, so nothing they show comes back as an edit.
@@ -31,7 +37,7 @@ public:
     virtual ~SUITool() = default;
     virtual void toolChanged(int tool) = 0;
     virtual void setCurrentColor(const QColor &color) = 0;
-    virtual void setColorTarget(int which) = 0; // 0 stroke, 1 fill
+    virtual void setColorTarget(ColorTarget which) = 0;
     virtual void setStyle(const SStyle &style) = 0;
     virtual void setText(const QString &text) = 0;
     virtual void showTextPanel() = 0;
@@ -44,6 +50,9 @@ public:
     virtual void selectionChanged(const QList<SShape *> &shapes) = 0;
     virtual void setCode(const QString &text, bool iOS) = 0;
     virtual QImage clipboardImage() = 0;
+    // A short notice for the user about the last command (what it could
+    // not do), shown where the user is looking, such as the status bar.
+    virtual void showMessage(const QString &text) = 0;
 };
 
 // Panels that show nothing: for a controller without a window (the
@@ -52,7 +61,7 @@ class NullUITool : public SUITool {
 public:
     void toolChanged(int) override {}
     void setCurrentColor(const QColor &) override {}
-    void setColorTarget(int) override {}
+    void setColorTarget(ColorTarget) override {}
     void setStyle(const SStyle &) override {}
     void setText(const QString &) override {}
     void showTextPanel() override {}
@@ -65,4 +74,5 @@ public:
     void selectionChanged(const QList<SShape *> &) override {}
     void setCode(const QString &, bool) override {}
     QImage clipboardImage() override { return QImage(); }
+    void showMessage(const QString &) override {}
 };

@@ -18,15 +18,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 namespace {
 
 constexpr QSize kPanelSize(110, 570);
 constexpr QSize kPreviewSize(40, 15);
+// How long a notice stays in the status bar, in milliseconds.
+constexpr int kMessageTimeout = 10000;
 
 // A dash style as the panel shows it: a short horizontal line drawn with
 // that style on a transparent background.
@@ -211,10 +215,10 @@ void Tool::setCurrentColor(const QColor &color)
     picker->setColor(color);
 }
 
-void Tool::setColorTarget(int which)
+void Tool::setColorTarget(ColorTarget which)
 {
-    strokeSegments->setActive(which == 0);
-    fillSegments->setActive(which == 1);
+    strokeSegments->setActive(which == TargetStroke);
+    fillSegments->setActive(which == TargetFill);
     strokeSegments->update();
     fillSegments->update();
 }
@@ -366,6 +370,13 @@ void Tool::setCode(const QString &text, bool iOS)
     code->showCode(text, iOS);
 }
 
+void Tool::showMessage(const QString &text)
+{
+    // The panel floats beside the main window, whose status bar the user reads.
+    if (auto *window = qobject_cast<QMainWindow *>(parentWidget()))
+        window->statusBar()->showMessage(text, kMessageTimeout);
+}
+
 void Tool::colorChanged(const QColor &color)
 {
     if (controller)
@@ -441,12 +452,12 @@ void Tool::shadowChanged(bool on)
 // Choosing a kind also switches the paint on, in the same undo step.
 void Tool::segStrokeClicked(int index)
 {
-    controller->setStrokePaintKind(index);
+    controller->setStrokePaintKind(PanelPaint(index));
 }
 
 void Tool::segFillClicked(int index)
 {
-    controller->setFillPaintKind(index);
+    controller->setFillPaintKind(PanelPaint(index));
 }
 
 void Tool::buttonsClicked()
@@ -455,7 +466,7 @@ void Tool::buttonsClicked()
     if (!button)
         return;
     button->setChecked(true);
-    controller->setTool(button->iconIndex());
+    controller->setTool(ToolId(button->iconIndex()));
     toolChanged(button->iconIndex());
 }
 

@@ -49,7 +49,7 @@ public:
     // SUITool
     void toolChanged(int id) override;
     void setCurrentColor(const QColor &color) override;
-    void setColorTarget(int which) override;
+    void setColorTarget(ColorTarget which) override;
     void setStyle(const SStyle &style) override;
     void setText(const QString &text) override;
     void showTextPanel() override;
@@ -62,6 +62,7 @@ public:
     void selectionChanged(const QList<SShape *> &shapes) override;
     void setCode(const QString &text, bool iOS) override;
     QImage clipboardImage() override { return clipboard; }
+    void showMessage(const QString &text) override;
 
     // IColorPickerDelegate
     void colorChanged(const QColor &color) override;

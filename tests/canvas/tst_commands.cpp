@@ -155,6 +155,12 @@ void TestCommands::commandsWithoutTheirSelectionDoNothing()
         {"", CmdNudgeLeft},     {"", CmdMirrorLeft},      {"", CmdBringToFront}, {"A", CmdJoinPaths},
         {"AL", CmdJoinPaths},   {"A", CmdMakeCompoundPath}, {"AB", CmdEditFillGradient}, {"AB", CmdInvertGradient},
         {"", CmdResetTransformFrame}, {"", CmdSharp}, {"", CmdAddPoint},
+        // Nothing copied yet, and no image on the clipboard.
+        {"", CmdPaste}, {"", CmdPasteInPlace}, {"A", CmdPaste},
+        // A gradient colour item to delete needs one chosen.
+        {"A", CmdDeleteColorItem},
+        // The only layer can be neither deleted nor merged down.
+        {"", CmdDeleteLayer}, {"", CmdMergeLayerDown},
     };
     for (const auto &row : rows) {
         d.select(QString::fromLatin1(row.selection));

@@ -181,6 +181,7 @@ void TestMeshCommands::convertKeepsWhatCannotBeAMesh()
     QCOMPARE(d.c.selection().count, 5);
     d.c.convertToMesh(3, 2);
     QCOMPARE(d.doc->undoStack->undoCount(), 1);
+    QCOMPARE(d.panels.messages.size(), 1); // the user learns why the point stayed a path
     for (SShape *mesh : {d.r, d.e, d.other}) {
         QCOMPARE(mesh->type, ShapeMesh);
         QCOMPARE(mesh->mesh.rows.count, 4);
@@ -197,6 +198,11 @@ void TestMeshCommands::convertKeepsWhatCannotBeAMesh()
     d.select({d.r});
     d.c.convertToMesh(2, 2);
     QCOMPARE(d.doc->undoStack->undoCount(), 1);
+    // Nor does a selection whose only path cannot be a mesh.
+    d.c.execute(CmdSelectAll);
+    d.c.convertToMesh(2, 2);
+    QCOMPARE(d.doc->undoStack->undoCount(), 1);
+    QCOMPARE(d.panels.messages.size(), 2);
 }
 
 void TestMeshCommands::convertKeepsTheStackingOrder()

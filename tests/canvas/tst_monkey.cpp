@@ -17,7 +17,7 @@ public:
     void act()
     {
         switch (random.bounded(12)) {
-        case 0: f.c.setTool(pick({0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); break;
+        case 0: f.c.setTool(ToolId(pick({0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))); break;
         case 1:
         case 2:
         case 3: drag(); break;
@@ -104,14 +104,14 @@ private:
         switch (random.bounded(12)) {
         case 0: f.c.setStrokeWidth(between(0.0, 12.0)); break;
         case 1: f.c.applyStrokeStylePreset(random.bounded(-1, 14)); break;
-        case 2: f.c.setFillPaintKind(random.bounded(4)); break;
-        case 3: f.c.setStrokePaintKind(random.bounded(4)); break;
+        case 2: f.c.setFillPaintKind(PanelPaint(random.bounded(4))); break;
+        case 3: f.c.setStrokePaintKind(PanelPaint(random.bounded(4))); break;
         case 4: f.c.setColor(QColor::fromRgb(random.generate())); break;
         case 5: f.c.setShadowEnabled(random.bounded(2)); break;
         case 6: f.c.setShadowParameters(between(0.0, 20.0), between(-5.0, 5.0), between(-5.0, 5.0)); break;
         case 7: f.c.setText(QString::number(random.generate())); break;
         case 8: f.c.setRoundedRectRadius(between(0.0, 40.0)); break;
-        case 9: f.c.setColorTarget(random.bounded(2)); break;
+        case 9: f.c.setColorTarget(ColorTarget(random.bounded(2))); break;
         case 10: f.c.setFillEnabled(random.bounded(2)); break;
         default: {
             GeometryInfo info = f.panels.info;

@@ -114,7 +114,7 @@ void TestPanelEdits::paintKindStartsGradientEditing()
 {
     ThreeShapes f;
     f.pick(f.a);
-    f.c.setFillPaintKind(PaintRadial);
+    f.c.setFillPaintKind(PanelRadial);
     QCOMPARE(f.a->style.fill.kind, int(PaintRadial));
     QCOMPARE(f.c.transformFrame().gradientMode, 2);
     QCOMPARE(f.doc->undoStack->undoCount(), 1);
@@ -125,13 +125,13 @@ void TestPanelEdits::paintKindStartsGradientEditing()
     // Centre, radius point, focal point and the two stops.
     QCOMPARE(f.c.transformFrame().gradientHandles.size(), 5);
     QCOMPARE(f.c.transformFrame().gradientHandles[0].code, int(PartRadialCentre));
-    f.c.setFillPaintKind(3);
+    f.c.setFillPaintKind(PanelNoPaint);
     QVERIFY(!f.a->style.fill.enabled);
     QCOMPARE(f.c.transformFrame().gradientMode, 0);
-    f.c.setStrokePaintKind(PaintLinear);
+    f.c.setStrokePaintKind(PanelLinear);
     QCOMPARE(f.a->style.stroke.kind, int(PaintLinear));
     QCOMPARE(f.c.colorTarget(), int(TargetStroke));
-    f.c.setStrokePaintKind(PaintSolid);
+    f.c.setStrokePaintKind(PanelSolid);
     QCOMPARE(f.a->style.stroke.kind, int(PaintSolid));
     QCOMPARE(f.c.transformFrame().gradientMode, 0);
 }

@@ -90,7 +90,7 @@ void TestSelectTool::drawingToolsCreateShapes()
     QFETCH(int, basicType);
     QFETCH(QRectF, box);
     EditingFixture f;
-    f.c.setTool(tool);
+    f.c.setTool(ToolId(tool));
     QCOMPARE(f.panels.tool, tool);
     f.drag(from, to, shift ? Qt::ShiftModifier : Qt::NoModifier);
     if (type < 0) {

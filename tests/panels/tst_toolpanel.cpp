@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void textPanelEditsTextFontAndBold();
     void textPanelOnlyWhileATextIsSelected();
     void clipboardImages();
+    void commandNoticesInTheStatusBar();
 
 private:
     template <typename T>
@@ -538,4 +540,18 @@ void TestToolPanel::clipboardImages()
 }
 
 QTEST_MAIN(TestToolPanel)
+// A command that cannot do all it was asked tells the user why in the
+// main window's status bar, not on the diagnostic channel.
+void TestToolPanel::commandNoticesInTheStatusBar()
+{
+    QPainterPath dot;
+    dot.moveTo(300, 300);
+    doc()->currentLayer->addPath(dot);
+    c()->execute(CmdSelectAll);
+    window->statusBar()->clearMessage();
+    c()->convertToMesh(2, 2);
+    QVERIFY(window->statusBar()->currentMessage().contains(QStringLiteral("left a path")));
+    QVERIFY(!doc()->undoStack->canUndo());
+}
+
 #include "tst_toolpanel.moc"

@@ -31,6 +31,7 @@ public:
     void showTextPanel() override { ++textPanelShown; }
     void selectionChanged(const QList<SShape *> &shapes) override { selection = shapes; }
     QImage clipboardImage() override { return clipboard; }
+    void showMessage(const QString &text) override { messages << text; }
     int tool = -1;
     int layers = 0, documents = 0, textPanelShown = 0;
     QList<int> enabled;
@@ -38,6 +39,7 @@ public:
     QColor currentColor;
     QList<SShape *> selection;
     QImage clipboard;
+    QStringList messages;
 };
 
 // A controller on an 800 x 600 canvas with a 640 x 480 document at zoom 1:

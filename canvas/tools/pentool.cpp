@@ -1,9 +1,13 @@
-// The pen tool: a Bezier path built click by click. The list under
-// construction is a move, then (control, control, end) groups; the last
-// group is the rubber segment that follows the pointer.
-#include "canvas/controller.h"
+#include "canvas/tools/pentool.h"
 
+#include "canvas/commands.h"
+#include "canvas/tools/overlay.h"
+#include "canvas/tools/pointerstate.h"
+#include "canvas/transformframe.h"
 #include "geometry/pathconvert.h"
+#include "model/document.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -21,19 +25,25 @@ bool isPointSegment(const NodeList &nodes, int start)
     return true;
 }
 
+void dropLastSegment(NodeList &nodes)
+{
+    for (int i = 0; i < 3; ++i)
+        nodes.removeAt(nodes.count - 1);
+}
+
 } // namespace
 
-void CanvasController::penPress(const QPointF &pos)
+void PenTool::press(const QPointF &pos)
 {
-    SPoint p = toDocument(pos + QPointF(0.5, 0.5));
-    if (current->snapToGrid)
-        p = gridSnap(p, current->gridStep);
-    NodeList &nodes = penNodes;
+    const SDocument &doc = ctx.document();
+    SPoint p = ctx.toDocument(pos + QPointF(0.5, 0.5));
+    if (doc.snapToGrid)
+        p = gridSnap(p, doc.gridStep);
     if (!nodes.isEmpty() && length(p - position(nodes.first())) < kCloseDistance) {
         setPosition(nodes[nodes.count - 2], position(nodes.first()));
         setPosition(nodes.last(), position(nodes.first()));
-        record(RecordLayers);
-        addPenShape();
+        ctx.record(RecordLayers);
+        addShape();
         nodes.clear();
         return;
     }
@@ -48,59 +58,73 @@ void CanvasController::penPress(const QPointF &pos)
     nodes.append(nodeAt(p, NodeLine));
 }
 
-void CanvasController::penMove(const QPointF &pos)
+void PenTool::move(const QPointF &pos)
 {
-    NodeList &nodes = penNodes;
     if (nodes.count < 4)
         return;
-    SPoint c = toDocument(pos + QPointF(0.5, 0.5));
-    if (current->snapToGrid)
-        c = gridSnap(c, current->gridStep);
-    if (leftDown) {
+    const SDocument &doc = ctx.document();
+    SPoint c = ctx.toDocument(pos + QPointF(0.5, 0.5));
+    if (doc.snapToGrid)
+        c = gridSnap(c, doc.gridStep);
+    if (ctx.pointer().leftDown) {
         // Dragging out the handles of the anchor just placed: the handle
         // behind it mirrors the one being dragged.
         setPosition(nodes[nodes.count - 3], c);
         if (nodes.count >= 5)
             setPosition(nodes[nodes.count - 5], position(nodes[nodes.count - 4]) * 2 - c);
-    } else if (contextMenuOpen) {
+    } else if (ctx.pointer().contextMenuOpen) {
         return;
     }
     setPosition(nodes[nodes.count - 2], c);
     setPosition(nodes.last(), c);
 }
 
-void CanvasController::addPenShape()
+void PenTool::doubleClick(const QPointF &)
 {
-    SShape *shape = current->currentLayer->addPath(toPainterPath(penNodes));
-    shape->style = currentStyle;
+    // The first click of the double click placed the last anchor.
+    finishPath(CmdPenDone);
+    ctx.redraw();
+}
+
+void PenTool::addShape()
+{
+    SShape *shape = ctx.document().currentLayer->addPath(toPainterPath(nodes));
+    shape->style = ctx.currentStyle();
     shape->invalidateCaches();
 }
 
-void CanvasController::penFinish(int id)
+void PenTool::finishPath(int command)
 {
-    NodeList &nodes = penNodes;
-    if (id != CmdPenCancel && nodes.count >= 4) {
-        if (id == CmdPenDone) {
-            for (int i = 0; i < 3; ++i)
-                nodes.removeAt(nodes.count - 1); // the rubber segment
+    if (command != CmdPenCancel && nodes.count >= 4) {
+        if (command == CmdPenDone) {
+            dropLastSegment(nodes); // the rubber segment
             // A double click presses twice on one spot: the second anchor
             // adds a segment of no length, which is not part of the path.
-            while (nodes.count >= 4 && isPointSegment(nodes, nodes.count - 4)) {
-                for (int i = 0; i < 3; ++i)
-                    nodes.removeAt(nodes.count - 1);
-            }
+            while (nodes.count >= 4 && isPointSegment(nodes, nodes.count - 4))
+                dropLastSegment(nodes);
         } else {
             const SPoint first = position(nodes.first());
-            if (id == CmdPenCloseSmoothly)
+            if (command == CmdPenCloseSmoothly)
                 setPosition(nodes[nodes.count - 2], first * 2 - position(nodes[1]));
             else
                 setPosition(nodes[nodes.count - 2], first);
             setPosition(nodes.last(), first);
         }
         if (nodes.count >= 4) {
-            record(RecordLayers);
-            addPenShape();
+            ctx.record(RecordLayers);
+            addShape();
         }
     }
     nodes.clear();
+}
+
+void PenTool::paintOverlay(QPainter &painter, const QTransform &view)
+{
+    if (nodes.isEmpty())
+        return;
+    Overlay::paintDrawnPath(painter, nodes, view, Qt::NoBrush);
+    painter.save();
+    painter.setTransform(QTransform());
+    Overlay::paintMarkers(painter, nodes, view, Overlay::markerSize(ctx.viewScale()), nullptr);
+    painter.restore();
 }

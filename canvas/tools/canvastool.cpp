@@ -1,0 +1,14 @@
+#include "canvas/tools/canvastool.h"
+
+#include <Qt>
+
+void CanvasTool::doubleClick(const QPointF &pos)
+{
+    ctx.setTool(ToolSelect);
+    ctx.click(pos);
+}
+
+int CanvasTool::cursor() const
+{
+    return Qt::ArrowCursor;
+}

@@ -1,0 +1,58 @@
+#include "canvas/tools/penciltool.h"
+
+#include "canvas/tools/overlay.h"
+#include "canvas/tools/pointerstate.h"
+#include "geometry/pathconvert.h"
+#include "model/document.h"
+#include "pathops/curvefit.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+void PencilTool::refit()
+{
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (const SPathNode &n : raw) {
+        left = std::min(left, n.x);
+        right = std::max(right, n.x);
+        top = std::min(top, n.y);
+        bottom = std::max(bottom, n.y);
+    }
+    fitted = raw;
+    smoothPolyline(fitted, std::hypot(right - left, bottom - top) < 20 ? 1 : 3);
+}
+
+void PencilTool::move(const QPointF &pos)
+{
+    if (!ctx.pointer().leftDown)
+        return;
+    appendPoint(raw, ctx.toDocument(pos + QPointF(0.5, 0.5)));
+    refit();
+}
+
+void PencilTool::release(const QPointF &, bool)
+{
+    // A stroke needs two points; a lone click leaves nothing behind.
+    if (raw.count >= 2) {
+        ctx.record(RecordLayers);
+        if (length(position(raw.first()) - position(raw.last())) < 8) {
+            setPosition(raw.last(), position(raw.first()));
+            refit();
+        }
+        ctx.finishNewShape(ctx.document().currentLayer->addPath(toPainterPath(fitted)));
+    }
+    cancel();
+}
+
+void PencilTool::cancel()
+{
+    raw.clear();
+    fitted.clear();
+}
+
+void PencilTool::paintOverlay(QPainter &painter, const QTransform &view)
+{
+    if (!fitted.isEmpty())
+        Overlay::paintDrawnPath(painter, fitted, view, Overlay::kPreviewFill);
+}
