@@ -29,7 +29,7 @@ void CanvasController::gradientCommand(int id)
     case CmdRadialGradient:
     case CmdNoGradient:
         rebuildFrame();
-        gradients.setMode(id == CmdLinearGradient ? PaintLinear : id == CmdRadialGradient ? PaintRadial : 0,
+        gradients.setMode(id == CmdLinearGradient ? PaintLinear : id == CmdRadialGradient ? PaintRadial : PaintSolid,
                           selected.shapes(), currentStyle);
         return;
     default: break;

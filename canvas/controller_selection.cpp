@@ -56,7 +56,7 @@ void CanvasController::selectShapes(const SArray<SShape *> &shapes)
 
 void CanvasController::rebuildFrame(bool axisAligned)
 {
-    const int gradientMode = selected.count() == 1 ? frame.gradientMode : 0;
+    const PaintKind gradientMode = selected.count() == 1 ? frame.gradientMode : PaintSolid;
     const int selectedStop = frame.selectedStop;
     frame.reset();
     if (selected.isEmpty())

@@ -84,7 +84,7 @@ void GradientEditor::commitItems(SStyle &currentStyle)
     }
 }
 
-void GradientEditor::setMode(int mode, const SArray<SShape *> &shapes, SStyle &currentStyle)
+void GradientEditor::setMode(PaintKind mode, const SArray<SShape *> &shapes, SStyle &currentStyle)
 {
     frame.gradientMode = mode;
     frame.selectedStop = -1;
@@ -96,7 +96,7 @@ void GradientEditor::setMode(int mode, const SArray<SShape *> &shapes, SStyle &c
         paint.kind = mode;
     }
     commitItems(currentStyle);
-    if (mode == 0)
+    if (mode == PaintSolid)
         frame.items.clear();
 }
 

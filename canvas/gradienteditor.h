@@ -29,7 +29,7 @@ public:
     // Edits the shapes' target paint as a gradient of that kind (PaintLinear
     // or PaintRadial, giving a usable line to one without), or ends editing
     // (0) leaving the kind as it was set.
-    void setMode(int mode, const SArray<SShape *> &shapes, SStyle &currentStyle);
+    void setMode(PaintKind mode, const SArray<SShape *> &shapes, SStyle &currentStyle);
     // A drag of the frame's hit part from press to now, on the working copies.
     void drag(const SPoint &press, const SPoint &now);
     // The drag's edit into the shapes; a dragged stop stays selected.

@@ -71,6 +71,24 @@ void sortRecords(GuideLists &lists)
 
 } // namespace
 
+void addGuideRecords(const QRectF &box, GuideLists &lists)
+{
+    const float left = float(box.left()), right = float(box.right()), top = float(box.top()),
+                bottom = float(box.bottom());
+    for (float x : {left, float(box.center().x()), right})
+        lists.xs.append({x, top, bottom});
+    for (float y : {top, float(box.center().y()), bottom})
+        lists.ys.append({y, left, right});
+}
+
+GuideLists guideCandidates(const SLayer &layer)
+{
+    GuideLists lists;
+    for (const SShape *shape : layer.shapes)
+        addGuideRecords(shape->documentOutline().boundingRect(), lists);
+    return lists;
+}
+
 void SmartGuides::sortStatics()
 {
     sortRecords(statics);

@@ -5,6 +5,25 @@
 
 #include <QLineF>
 
+// A smart-guide candidate: a vertical line at x = value (or a horizontal one
+// at y = value) over the extent of the box it came from on the other axis.
+struct GuideRecord {
+    float value = 0;
+    float extentMin = 0;
+    float extentMax = 0;
+};
+
+struct GuideLists {
+    SArray<GuideRecord> xs; // left, centre and right of each box
+    SArray<GuideRecord> ys; // top, middle and bottom of each box
+};
+
+// Adds the six guide records of a document box.
+void addGuideRecords(const QRectF &box, GuideLists &lists);
+
+// The guide records of every shape of the layer, by its outline's box.
+GuideLists guideCandidates(const SLayer &layer);
+
 // Guides that pull a dragged selection (or dragged points) onto the edges
 // and centres of other shapes and of the page. The static records are the
 // candidates, sorted by value; the moving records are where the dragged

@@ -110,7 +110,7 @@ void TransformFrame::reset()
     handles.clear();
     gradientHandles.clear();
     hitPart = PartNothing;
-    gradientMode = 0;
+    gradientMode = PaintSolid;
     selectedStop = -1;
     items.clear();
 }

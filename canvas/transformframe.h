@@ -67,7 +67,7 @@ struct TransformFrame {
     QVector<FrameHandle> gradientHandles; // start and end (centre, radius, focal), then the stops
     float tolerance = 8;                  // pixels
     int hitPart = PartNothing;
-    int gradientMode = 0; // 0 none, 1 linear, 2 radial
+    PaintKind gradientMode = PaintSolid; // the gradient being edited; PaintSolid when none
     int selectedStop = -1;
     std::vector<FrameItem> items; // only while a gradient is edited
 

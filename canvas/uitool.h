@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/tools.h"
 #include "model/style.h"
 
 #include <QColor>
@@ -35,7 +36,7 @@ enum PanelPaint { PanelSolid = 0, PanelLinear = 1, PanelRadial = 2, PanelNoPaint
 class SUITool {
 public:
     virtual ~SUITool() = default;
-    virtual void toolChanged(int tool) = 0;
+    virtual void toolChanged(ToolId tool) = 0;
     virtual void setCurrentColor(const QColor &color) = 0;
     virtual void setColorTarget(ColorTarget which) = 0;
     virtual void setStyle(const SStyle &style) = 0;
@@ -59,7 +60,7 @@ public:
 // command-line tool, tests).
 class NullUITool : public SUITool {
 public:
-    void toolChanged(int) override {}
+    void toolChanged(ToolId) override {}
     void setCurrentColor(const QColor &) override {}
     void setColorTarget(ColorTarget) override {}
     void setStyle(const SStyle &) override {}

@@ -12,16 +12,6 @@ std::atomic<int> lastLayerId{0};
 
 } // namespace
 
-void addGuideRecords(const QRectF &box, GuideLists &lists)
-{
-    const float left = float(box.left()), right = float(box.right()), top = float(box.top()),
-                bottom = float(box.bottom());
-    for (float x : {left, float(box.center().x()), right})
-        lists.xs.append({x, top, bottom});
-    for (float y : {top, float(box.center().y()), bottom})
-        lists.ys.append({y, left, right});
-}
-
 SLayer::SLayer(SDocument *document)
     : document(document), id(++lastLayerId)
 {
@@ -200,14 +190,6 @@ SArray<SShape *> SLayer::shapesInRect(const QRectF &rect) const
         found.append(shape);
     }
     return found;
-}
-
-GuideLists SLayer::guideCandidates() const
-{
-    GuideLists lists;
-    for (const SShape *shape : shapes)
-        addGuideRecords(shape->documentOutline().boundingRect(), lists);
-    return lists;
 }
 
 SLayer *SLayer::duplicate() const

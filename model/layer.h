@@ -11,22 +11,6 @@
 
 class SDocument;
 
-// A smart-guide candidate: a vertical line at x = value (or a horizontal one
-// at y = value) over the extent of the box it came from on the other axis.
-struct GuideRecord {
-    float value = 0;
-    float extentMin = 0;
-    float extentMax = 0;
-};
-
-struct GuideLists {
-    SArray<GuideRecord> xs; // left, centre and right of each box
-    SArray<GuideRecord> ys; // top, middle and bottom of each box
-};
-
-// Adds the six guide records of a document box.
-void addGuideRecords(const QRectF &box, GuideLists &lists);
-
 // An ordered list of shapes, bottom first. The layer lists its shapes; the
 // document owns them. Whenever the list changes every shape's index and
 // layer pointer are set again from it.
@@ -70,7 +54,6 @@ public:
     // when rect is larger than 1 x 1 and not wholly inside its outline, so a
     // click inside it does not pick it and a marquee across it does.
     SArray<SShape *> shapesInRect(const QRectF &rect) const;
-    GuideLists guideCandidates() const;
 
     // Paints the shapes bottom to top (painting.cpp).
     void paint(QPainter &painter, const PaintOptions &options);

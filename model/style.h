@@ -22,7 +22,7 @@ enum PaintKind { PaintSolid = 0, PaintLinear = 1, PaintRadial = 2, PaintPattern 
 // |end - start| and its focus at focal.
 struct SPaint {
     bool enabled = true;
-    int kind = PaintSolid;
+    PaintKind kind = PaintSolid;
     SPoint start, end, focal;
     SArray<SColorStop> stops = defaultStops();
     int patternImageId = -1;

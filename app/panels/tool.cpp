@@ -198,7 +198,7 @@ void Tool::setController(CanvasController *canvasController)
 
 // --- What the controller reports ---
 
-void Tool::toolChanged(int id)
+void Tool::toolChanged(ToolId id)
 {
     tool = id;
     const QList<ImageButton *> buttons = toolButtons();
@@ -467,7 +467,7 @@ void Tool::buttonsClicked()
         return;
     button->setChecked(true);
     controller->setTool(ToolId(button->iconIndex()));
-    toolChanged(button->iconIndex());
+    toolChanged(ToolId(button->iconIndex()));
 }
 
 void Tool::textChanged(const QString &text)

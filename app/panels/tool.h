@@ -47,7 +47,7 @@ public:
     int currentTool() const { return tool; }
 
     // SUITool
-    void toolChanged(int id) override;
+    void toolChanged(ToolId id) override;
     void setCurrentColor(const QColor &color) override;
     void setColorTarget(ColorTarget which) override;
     void setStyle(const SStyle &style) override;

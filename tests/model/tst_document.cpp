@@ -1,5 +1,6 @@
 // Documents and layers: naming, adding, deleting and merging layers,
 // picking shapes, the view's zoom, and the canvas.
+#include "canvas/smartguides.h"
 #include "model/document.h"
 #include "geometry/pathdata.h"
 #include "support/geometrycompare.h"
@@ -192,7 +193,7 @@ void TestDocument::guideCandidates()
 {
     SDocument doc;
     doc.layers[0]->addRect(QRectF(10, 20, 100, 50));
-    const GuideLists lists = doc.layers[0]->guideCandidates();
+    const GuideLists lists = ::guideCandidates(*doc.layers[0]);
     QCOMPARE(lists.xs.count, 3);
     QCOMPARE(lists.ys.count, 3);
     const float xs[] = {10, 60, 110}, ys[] = {20, 45, 70};

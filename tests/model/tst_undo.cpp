@@ -86,7 +86,7 @@ private:
         case 2: applyStrokeStyle(style, pick(13)); break;
         case 3: shape->setShadowEnabled(!style.shadowEnabled); break;
         case 4:
-            style.fill.kind = PaintLinear + pick(2);
+            style.fill.kind = PaintKind(PaintLinear + pick(2));
             insertStop(style.fill, real(0, 1));
             break;
         case 5: shape->locked = !shape->locked; break;

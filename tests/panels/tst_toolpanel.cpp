@@ -269,7 +269,7 @@ void TestToolPanel::paintKindSegments()
     window->canvas()->repaint();
     QVERIFY(shape->style.fill.enabled);
     QCOMPARE(shape->style.fill.kind, int(PaintLinear));
-    QCOMPARE(c()->transformFrame().gradientMode, 1);
+    QCOMPARE(c()->transformFrame().gradientMode, PaintLinear);
     QVERIFY(!c()->transformFrame().gradientHandles.isEmpty());
     QVERIFY(fill->isActive() && !stroke->isActive());
 
@@ -279,11 +279,11 @@ void TestToolPanel::paintKindSegments()
 
     clickSegment(stroke, 2);
     QCOMPARE(shape->style.stroke.kind, int(PaintRadial));
-    QCOMPARE(c()->transformFrame().gradientMode, 2);
+    QCOMPARE(c()->transformFrame().gradientMode, PaintRadial);
     QVERIFY(stroke->isActive() && !fill->isActive());
     clickSegment(stroke, 0);
     QCOMPARE(shape->style.stroke.kind, int(PaintSolid));
-    QCOMPARE(c()->transformFrame().gradientMode, 0);
+    QCOMPARE(c()->transformFrame().gradientMode, PaintSolid);
 
     // A stroke switched off shows "none", whatever kind it keeps.
     clickSegment(stroke, 3);

@@ -22,7 +22,7 @@ public:
 // Records what the panels were told.
 class RecordingPanels : public NullUITool {
 public:
-    void toolChanged(int id) override { tool = id; }
+    void toolChanged(ToolId id) override { tool = id; }
     void layersChanged() override { ++layers; }
     void documentsChanged() override { ++documents; }
     void setEnabledCommands(const QList<int> &ids) override { enabled = ids; }
