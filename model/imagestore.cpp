@@ -2,6 +2,8 @@
 
 #include <QImageReader>
 
+#include <mutex>
+
 namespace {
 
 // Images are named by their path, in Base32, so a name never holds the "_"
@@ -36,31 +38,29 @@ ImageStore &ImageStore::instance()
 
 int ImageStore::add(const QImage &image, const QString &name)
 {
-    const int id = added++;
-    Entry &e = entries[id];
-    e.id = id;
-    e.name = name.isEmpty() ? QString::number(id) : name;
-    e.image = image.width() > 4096 || image.height() > 4096
+    // Scaled before the lock: nothing else waits for it.
+    const QImage kept = image.width() > 4096 || image.height() > 4096
         ? image.scaled(2048, 2048, Qt::KeepAspectRatio, Qt::FastTransformation)
         : image;
+    const std::unique_lock exclusive(lock);
+    const int id = added++;
+    entries[id] = {id, name.isEmpty() ? QString::number(id) : name, kept};
     return id;
-}
-
-ImageStore::Entry &ImageStore::entry(int id)
-{
-    Entry &e = entries[id];
-    e.id = id;
-    return e;
 }
 
 QImage ImageStore::image(int id) const
 {
-    // A look-up that never inserts, so painting threads may share it.
+    const std::shared_lock shared(lock);
     const auto found = entries.find(id);
     return found == entries.end() ? QImage() : found->second.image;
 }
 
-QString ImageStore::name(int id) { return entry(id).name; }
+QString ImageStore::name(int id) const
+{
+    const std::shared_lock shared(lock);
+    const auto found = entries.find(id);
+    return found == entries.end() ? QString() : found->second.name;
+}
 
 int ImageStore::addFile(const QString &path)
 {

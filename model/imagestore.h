@@ -4,11 +4,13 @@
 #include <QString>
 
 #include <map>
+#include <shared_mutex>
 
 // The bitmaps of image shapes and image patterns, shared by every open
 // document; documents refer to them by id. Created on first use, lives for
-// the whole process. GUI thread only, except image(), which painting
-// threads may call while nothing is added.
+// the whole process. Any thread may add and look up at any time (the file
+// reader, the autosave writer, painting and tracing threads run beside the
+// GUI): look-ups share a lock, additions take it alone.
 class ImageStore {
 public:
     struct Entry {
@@ -29,13 +31,12 @@ public:
     int addFile(const QString &path);
 
     // The entry's image and name. An id the store does not hold has a null
-    // image; name() makes it an empty entry under that id.
+    // image and an empty name.
     QImage image(int id) const;
-    QString name(int id);
+    QString name(int id) const;
 
 private:
-    Entry &entry(int id);
-
+    mutable std::shared_mutex lock;
     int added = 0;
     std::map<int, Entry> entries;
 };

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 QPointF corner(const SShape *s, const SPoint &local)
@@ -546,6 +549,35 @@ void TestShape::imageStore()
 
     QVERIFY(store.image(123456).isNull());
     QCOMPARE(store.name(123456), QString());
+
+    // Readers and the reader threads of files add at once: every image
+    // gets an id of its own and is found under it.
+    constexpr int kThreads = 4, kEach = 200;
+    std::vector<std::vector<int>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&store, &ids, t] {
+            for (int i = 0; i < kEach; ++i) {
+                QImage image(1 + t, 1 + i % 7, QImage::Format_RGB32);
+                const int id = store.add(image, QStringLiteral("t%1-%2").arg(t).arg(i));
+                ids[size_t(t)].push_back(id);
+                store.image(id - 1);
+                store.name(id);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QSet<int> seen;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kEach; ++i) {
+            const int id = ids[size_t(t)][size_t(i)];
+            seen.insert(id);
+            QCOMPARE(store.image(id).size(), QSize(1 + t, 1 + i % 7));
+            QCOMPARE(store.name(id), QStringLiteral("t%1-%2").arg(t).arg(i));
+        }
+    }
+    QCOMPARE(seen.size(), kThreads * kEach);
 }
 
 QTEST_MAIN(TestShape)
