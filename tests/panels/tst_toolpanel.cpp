@@ -300,10 +300,18 @@ void TestToolPanel::strokePresetsWidthShadowGridSnap()
     SShape *shape = drawSelectedRect();
     const int steps = doc()->undoStack->undoCount();
     QMenu *menu = tool()->strokeStyleMenu();
-    QTimer::singleShot(200, [menu] {
-        QVERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions().at(3)).center());
-    });
+    // The button opens its menu from a queued call, modal: pick the fourth
+    // style as soon as the menu's own loop runs.
+    connect(
+        menu, &QMenu::aboutToShow, this,
+        [menu] {
+            QTimer::singleShot(0, menu, [menu] {
+                QVERIFY(menu->isVisible());
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(menu->actions().at(3)).center());
+            });
+        },
+        Qt::SingleShotConnection);
     QTest::mouseClick(child<QPushButton>(tool(), "pushButtonStrokeStyle"), Qt::LeftButton);
     QTRY_COMPARE(shape->style.strokeStyle, 3);
     QCOMPARE(doc()->undoStack->undoCount(), steps + 1);
