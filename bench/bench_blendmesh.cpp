@@ -46,8 +46,8 @@ void BM_ConvertToMesh(benchmark::State &state)
     const NodeList outline = ellipseOutline();
     const int cells = int(state.range(0));
     for (auto _ : state) {
-        std::optional<CurveSet> mesh = meshFromOutline(outline, cells, cells, Qt::gray);
-        benchmark::DoNotOptimize(mesh->rows.data);
+        PatchResult mesh = meshFromOutline(outline, cells, cells, Qt::gray);
+        benchmark::DoNotOptimize(mesh.patch.rows.data);
     }
 }
 BENCHMARK(BM_ConvertToMesh)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -57,7 +57,7 @@ BENCHMARK(BM_ConvertToMesh)->Arg(10)->Unit(benchmark::kMillisecond);
 void BM_RenderMesh(benchmark::State &state)
 {
     const int cells = int(state.range(0));
-    CurveSet mesh = *meshFromOutline(ellipseOutline(), cells, cells, Qt::gray);
+    CurveSet mesh = meshFromOutline(ellipseOutline(), cells, cells, Qt::gray).patch;
     for (int i = 0; i < mesh.rows.count; ++i) {
         for (SSegment &s : mesh.rows[i]) {
             for (SPathNode &n : s.p)

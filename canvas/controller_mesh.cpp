@@ -6,7 +6,6 @@
 #include "pathops/meshedit.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -32,14 +31,14 @@ void CanvasController::convertToMesh(int rows, int columns)
     columns = std::clamp(columns, 1, kMaxMeshCells);
     // The meshes are built first: a selection none of which can be a mesh
     // changes nothing and records nothing.
-    std::vector<std::optional<CurveSet>> meshes;
+    std::vector<PatchResult> meshes;
     bool anyMesh = false, anyLeft = false;
     for (const SShape *shape : shapes) {
         meshes.push_back(shape->type == ShapePath
                           ? meshFromOutline(shape->nodes, rows, columns, shape->style.fill.color())
-                          : std::nullopt);
-        anyMesh = anyMesh || meshes.back().has_value();
-        anyLeft = anyLeft || (shape->type == ShapePath && !meshes.back());
+                          : PatchResult::failed(PathFailure::NoPieces));
+        anyMesh = anyMesh || meshes.back().ok();
+        anyLeft = anyLeft || (shape->type == ShapePath && !meshes.back().ok());
     }
     // A shape that cannot be a mesh keeps its outline rather than becoming
     // an empty mesh.
@@ -49,9 +48,9 @@ void CanvasController::convertToMesh(int rows, int columns)
         return;
     record(RecordShapes);
     for (int i = 0; i < shapes.count; ++i) {
-        if (!meshes[size_t(i)])
+        if (!meshes[size_t(i)].ok())
             continue;
-        shapes[i]->mesh = std::move(*meshes[size_t(i)]);
+        shapes[i]->mesh = std::move(meshes[size_t(i)].patch);
         shapes[i]->type = ShapeMesh;
         rebuildMeshShape(shapes[i]);
     }

@@ -325,12 +325,12 @@ SArray<SContour> blendOpenPaths(const SContour &a, const SContour &b, int count)
     return out;
 }
 
-std::optional<CurveSet> makePatchFromPath(const NodeList &nodes)
+PatchResult makePatchFromPath(const NodeList &nodes)
 {
     SContour c = firstContour(nodes);
     close(c);
     if (c.isEmpty())
-        return std::nullopt;
+        return PatchResult::failed(PathFailure::NoPieces);
 
     CurveSet outline;
     outline.contours.append(c);
@@ -354,14 +354,14 @@ std::optional<CurveSet> makePatchFromPath(const NodeList &nodes)
         resetNodes(sides[i]);
     }
     if (!complete)
-        return std::nullopt;
-    CurveSet patch;
-    patch.mesh = 1;
-    patch.rows.append(sides[0]);
-    patch.rows.append(reversed(sides[2]));
-    patch.columns.append(reversed(sides[3]));
-    patch.columns.append(sides[1]);
-    return patch;
+        return PatchResult::failed(PathFailure::NoFourSides);
+    PatchResult made;
+    made.patch.mesh = 1;
+    made.patch.rows.append(sides[0]);
+    made.patch.rows.append(reversed(sides[2]));
+    made.patch.columns.append(reversed(sides[3]));
+    made.patch.columns.append(sides[1]);
+    return made;
 }
 
 SArray<CurveSet> blendPatches(const CurveSet &p, const CurveSet &q, int count)
@@ -391,11 +391,11 @@ SArray<SContour> blendOutlines(const NodeList &a, const NodeList &b, int count)
         NodeList closedA = a, closedB = b;
         closeList(closedA);
         closeList(closedB);
-        const std::optional<CurveSet> p = makePatchFromPath(closedA), q = makePatchFromPath(closedB);
-        if (!p || !q)
+        const PatchResult p = makePatchFromPath(closedA), q = makePatchFromPath(closedB);
+        if (!p.ok() || !q.ok())
             return out;
         out.reserve(count);
-        for (const CurveSet &patch : blendPatches(*p, *q, count))
+        for (const CurveSet &patch : blendPatches(p.patch, q.patch, count))
             out.append(meshOutline(patch));
         return out;
     }

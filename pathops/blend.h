@@ -2,8 +2,8 @@
 
 #include "geometry/curveset.h"
 #include "geometry/nodelist.h"
+#include "pathops/pathresult.h"
 
-#include <optional>
 #include <utility>
 
 // Blending two outlines into intermediate ones. Step j of count mixes the
@@ -42,9 +42,9 @@ SArray<SContour> blendOpenPaths(const SContour &a, const SContour &b, int count)
 // the outline is cut at its points nearest the corners of its bounding box
 // and its four sides become rows [top, bottom] and columns [left, right],
 // all running left to right or top to bottom, nodes in the default colour.
-// No patch when a side cannot be found ("err" and the side number are
-// written) or the outline has no pieces.
-std::optional<CurveSet> makePatchFromPath(const NodeList &nodes);
+// Fails when the outline has no pieces, or when a side cannot be found
+// ("err" and the side number are written).
+PatchResult makePatchFromPath(const NodeList &nodes);
 
 // `count` patches between p and q, each row and column blended with
 // blendCurves at 128 samples.

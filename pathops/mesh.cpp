@@ -168,20 +168,19 @@ void fitBetween(SContour &contour, const SPoint &a, const SPoint &b)
     setPosition(contour.last().p[3], b);
 }
 
-std::optional<CurveSet> meshFromOutline(const NodeList &outline, int rows, int columns, const QColor &colour)
+PatchResult meshFromOutline(const NodeList &outline, int rows, int columns, const QColor &colour)
 {
-    const std::optional<CurveSet> patch = makePatchFromPath(outline);
-    if (!patch)
-        return std::nullopt;
-    CurveSet mesh = subdivideMesh(*patch, rows, columns, MeshResampled);
-    paintNodes(mesh, colour);
-    return mesh;
+    PatchResult made = makePatchFromPath(outline);
+    if (!made.ok())
+        return made;
+    made.patch = subdivideMesh(made.patch, rows, columns, MeshResampled);
+    paintNodes(made.patch, colour);
+    return made;
 }
 
 int joinAt(SContour &contour, const SPoint &p)
 {
-    if (contour.isEmpty())
-        return -1;
+    Q_ASSERT(!contour.isEmpty());
     const ContourPoint hit = closestPointOnContour(contour, p);
     const int k = hit.segment;
     int node = k + 1;

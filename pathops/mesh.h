@@ -3,6 +3,8 @@
 #include "geometry/curveset.h"
 #include "geometry/nodelist.h"
 
+#include "pathops/pathresult.h"
+
 #include <QColor>
 
 #include <optional>
@@ -32,14 +34,14 @@ CurveSet subdivideMesh(const CurveSet &patch, int rows, int columns, MeshMode mo
 void fitBetween(SContour &contour, const SPoint &a, const SPoint &b);
 
 // Convert to Gradient Mesh: a grid of rows x columns cells in the patch of
-// the outline's first subpath, every node in the given colour. Nothing when
-// the outline has no four sides (see makePatchFromPath).
-std::optional<CurveSet> meshFromOutline(const NodeList &outline, int rows, int columns, const QColor &colour);
+// the outline's first subpath, every node in the given colour. Fails as
+// makePatchFromPath does.
+PatchResult meshFromOutline(const NodeList &outline, int rows, int columns, const QColor &colour);
 
 // Splits the contour at its point nearest to p, which is moved exactly onto
 // p, unless a node lies there already; both copies of that node become
 // junctions. Returns the index of the node: k for the start of segment k,
-// the segment count for the contour's end; -1 for an empty contour.
+// the segment count for the contour's end. The contour has a segment.
 int joinAt(SContour &contour, const SPoint &p);
 
 // Node k of a contour (numbered as joinAt numbers them), and setting both

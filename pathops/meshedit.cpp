@@ -85,6 +85,8 @@ void joinToCrossingLines(SContour &line, SArray<SContour> &crossing)
     }
     for (bool first : {true, false}) {
         SContour &edge = first ? crossing.first() : crossing.last();
+        if (edge.isEmpty()) // a mesh read from a file may have an empty edge
+            continue;
         const SPoint end = position(first ? line.first().p[0] : line.last().p[3]);
         const int node = joinAt(edge, closestPointOnContour(edge, end).point);
         setContourNode(line, first ? 0 : line.count, contourNode(edge, node));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/curveset.h"
 #include "geometry/nodelist.h"
 
 #include <QString>
@@ -11,7 +12,12 @@ enum class PathFailure {
     None,
     UnknownOperation, // an operation code outside the known ones
     NotFinite,        // a coordinate or a width that is not a finite number
+    NoPieces,         // the outline has no segment to work on
+    NoFourSides,      // no four sides were found between the corners of the outline
 };
+
+// The failure in words, for a message to the user; empty for None.
+QString failureReason(PathFailure failure);
 
 // What a path operation made, or why it could not.
 struct PathResult {
@@ -20,6 +26,15 @@ struct PathResult {
 
     static PathResult failed(PathFailure why) { return {NodeList(), why}; }
     bool ok() const { return failure == PathFailure::None; }
-    // The failure in words, for a message to the user; empty when none.
-    QString reason() const;
+    QString reason() const { return failureReason(failure); }
+};
+
+// A patch of a gradient mesh made from an outline, or why none could be.
+struct PatchResult {
+    CurveSet patch;
+    PathFailure failure = PathFailure::None;
+
+    static PatchResult failed(PathFailure why) { return {CurveSet(), why}; }
+    bool ok() const { return failure == PathFailure::None; }
+    QString reason() const { return failureReason(failure); }
 };

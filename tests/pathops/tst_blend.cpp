@@ -160,19 +160,20 @@ void TestBlend::oppositeDirectionsDoNotTwist()
 
 void TestBlend::patchOfARectangleIsItsSides()
 {
-    const std::optional<CurveSet> patch = makePatchFromPath(nodesFrom("M10 20 L110 20 L110 70 L10 70 Z"));
-    QVERIFY(patch);
-    QCOMPARE(patch->mesh, 1);
-    QCOMPARE(patch->rows.count, 2);
-    QCOMPARE(patch->columns.count, 2);
+    const PatchResult made = makePatchFromPath(nodesFrom("M10 20 L110 20 L110 70 L10 70 Z"));
+    QVERIFY(made.ok());
+    const CurveSet &patch = made.patch;
+    QCOMPARE(patch.mesh, 1);
+    QCOMPARE(patch.rows.count, 2);
+    QCOMPARE(patch.columns.count, 2);
     const struct {
         const SContour &line;
         SPoint from, to;
     } sides[] = {
-        {patch->rows[0], {10, 20}, {110, 20}},
-        {patch->rows[1], {10, 70}, {110, 70}},
-        {patch->columns[0], {10, 20}, {10, 70}},
-        {patch->columns[1], {110, 20}, {110, 70}},
+        {patch.rows[0], {10, 20}, {110, 20}},
+        {patch.rows[1], {10, 70}, {110, 70}},
+        {patch.columns[0], {10, 20}, {10, 70}},
+        {patch.columns[1], {110, 20}, {110, 70}},
     };
     for (const auto &side : sides) {
         QCOMPARE(side.line.count, 1);
@@ -182,32 +183,33 @@ void TestBlend::patchOfARectangleIsItsSides()
     }
 
     // Drawn anticlockwise (negative area), the patch is the same.
-    const std::optional<CurveSet> backwards = makePatchFromPath(nodesFrom("M10 20 L10 70 L110 70 L110 20 Z"));
-    QVERIFY(backwards);
-    QVERIFY_NEAR(position(backwards->rows[0].first().p[0]), (SPoint{10, 20}), 1e-4f);
-    QVERIFY_NEAR(position(backwards->rows[0].last().p[3]), (SPoint{110, 20}), 1e-4f);
+    const PatchResult backwards = makePatchFromPath(nodesFrom("M10 20 L10 70 L110 70 L110 20 Z"));
+    QVERIFY(backwards.ok());
+    QVERIFY_NEAR(position(backwards.patch.rows[0].first().p[0]), (SPoint{10, 20}), 1e-4f);
+    QVERIFY_NEAR(position(backwards.patch.rows[0].last().p[3]), (SPoint{110, 20}), 1e-4f);
 }
 
 void TestBlend::patchOfACircleIsFourQuarterArcs()
 {
     QPainterPath circle;
     circle.addEllipse(QPointF(0, 0), 100, 100);
-    const std::optional<CurveSet> patch = makePatchFromPath(fromPainterPath(circle));
-    QVERIFY(patch);
+    const PatchResult made = makePatchFromPath(fromPainterPath(circle));
+    QVERIFY(made.ok());
+    const CurveSet &patch = made.patch;
     const float d = 70.7107f; // the points nearest the box corners
-    QVERIFY_NEAR(position(patch->rows[0].first().p[0]), (SPoint{-d, -d}), 0.05f);
-    QVERIFY_NEAR(position(patch->rows[0].last().p[3]), (SPoint{d, -d}), 0.05f);
-    QVERIFY_NEAR(position(patch->rows[1].first().p[0]), (SPoint{-d, d}), 0.05f);
-    QVERIFY_NEAR(position(patch->rows[1].last().p[3]), (SPoint{d, d}), 0.05f);
-    QVERIFY_NEAR(position(patch->columns[1].first().p[0]), (SPoint{d, -d}), 0.05f);
+    QVERIFY_NEAR(position(patch.rows[0].first().p[0]), (SPoint{-d, -d}), 0.05f);
+    QVERIFY_NEAR(position(patch.rows[0].last().p[3]), (SPoint{d, -d}), 0.05f);
+    QVERIFY_NEAR(position(patch.rows[1].first().p[0]), (SPoint{-d, d}), 0.05f);
+    QVERIFY_NEAR(position(patch.rows[1].last().p[3]), (SPoint{d, d}), 0.05f);
+    QVERIFY_NEAR(position(patch.columns[1].first().p[0]), (SPoint{d, -d}), 0.05f);
     // The top side bulges up to the circle's top.
-    QVERIFY(std::fabs(boxOf(patch->rows[0]).top() + 100) < 0.1);
+    QVERIFY(std::fabs(boxOf(patch.rows[0]).top() + 100) < 0.1);
 }
 
 void TestBlend::outlineWithoutPiecesMakesNoPatch()
 {
-    QVERIFY(!makePatchFromPath(NodeList()));
-    QVERIFY(!makePatchFromPath(nodesFrom("M5 5")));
+    QCOMPARE(makePatchFromPath(NodeList()).failure, PathFailure::NoPieces);
+    QCOMPARE(makePatchFromPath(nodesFrom("M5 5")).failure, PathFailure::NoPieces);
     QVERIFY(blendOutlines(nodesFrom("M5 5"), nodesFrom("M0 0 L10 0 L10 10 Z"), 3).isEmpty());
 }
 

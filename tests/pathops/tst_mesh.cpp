@@ -26,7 +26,7 @@ const QColor kGrey(150, 150, 150, 200);
 // The mesh of the rectangle (0, 0)-(100, 60), rows x columns cells.
 CurveSet rectangleMesh(int rows, int columns)
 {
-    return *meshFromOutline(nodesFrom("M0 0 L100 0 L100 60 L0 60 Z"), rows, columns, kGrey);
+    return meshFromOutline(nodesFrom("M0 0 L100 0 L100 60 L0 60 Z"), rows, columns, kGrey).patch;
 }
 
 // Nodes (segment ends) of a line, in order.
@@ -137,14 +137,15 @@ void TestMesh::circleGridKeepsEveryLine()
     circle.addEllipse(QPointF(0, 0), 50, 50);
     // Near the rounded corners rows and columns cross at a shallow angle;
     // every one of them must still be found.
-    const std::optional<CurveSet> mesh = meshFromOutline(fromPainterPath(circle), 10, 9, Qt::red);
-    QVERIFY(mesh);
-    QCOMPARE(mesh->rows.count, 11);
-    QCOMPARE(mesh->columns.count, 10);
-    QVERIFY(gridIsJoined(*mesh));
-    for (const SContour &row : mesh->rows) {
-        QVERIFY(hasNodeAt(mesh->columns.first(), position(row.first().p[0])));
-        QVERIFY(hasNodeAt(mesh->columns.last(), position(row.last().p[3])));
+    const PatchResult made = meshFromOutline(fromPainterPath(circle), 10, 9, Qt::red);
+    QVERIFY(made.ok());
+    const CurveSet &mesh = made.patch;
+    QCOMPARE(mesh.rows.count, 11);
+    QCOMPARE(mesh.columns.count, 10);
+    QVERIFY(gridIsJoined(mesh));
+    for (const SContour &row : mesh.rows) {
+        QVERIFY(hasNodeAt(mesh.columns.first(), position(row.first().p[0])));
+        QVERIFY(hasNodeAt(mesh.columns.last(), position(row.last().p[3])));
     }
 }
 
@@ -295,7 +296,7 @@ void TestMesh::oneColourLooksLikeTheFlatFill()
     SShape *flat = doc.currentLayer->addRect(rect);
     flat->style.stroke.enabled = false;
     SShape *mesh = doc.currentLayer->addRect(rect);
-    mesh->mesh = *meshFromOutline(mesh->nodes, 3, 4, flat->style.fill.color());
+    mesh->mesh = meshFromOutline(mesh->nodes, 3, 4, flat->style.fill.color()).patch;
     mesh->type = ShapeMesh;
     mesh->nodes = mesh->meshOutline();
     mesh->recentre();
