@@ -146,18 +146,17 @@ void Autosave::lookAt(SDocument *doc, Entry &entry, qint64 now, bool force)
 void Autosave::write(SDocument *doc, Entry &entry)
 {
     entry.firstTouch = entry.lastTouch = -1;
-    const QByteArray text = documentText(*doc).toUtf8();
-    const size_t hash = qHash(text);
-    if (entry.hasFile && hash == entry.writtenHash)
-        return; // a click that changed nothing
     entry.hasFile = true;
-    entry.writtenHash = hash;
-    const QString base = basePath(entry);
-    const QByteArray origin = doc->path.toUtf8();
-    writer.start([base, text, origin] {
+    const std::shared_ptr<SDocument> copy = doc->standaloneCopy();
+    writer.start([base = basePath(entry), copy, written = writtenHashes] {
+        const QByteArray text = documentText(*copy).toUtf8();
+        const size_t hash = qHash(text);
+        if (const auto last = written->constFind(base); last != written->cend() && *last == hash)
+            return; // a click that changed nothing
         // The origin first: a document file is never there without it.
-        if (writeAtomically(base + kOriginSuffix, origin))
-            writeAtomically(base + kDocumentSuffix, text);
+        if (writeAtomically(base + kOriginSuffix, copy->path.toUtf8())
+            && writeAtomically(base + kDocumentSuffix, text))
+            written->insert(base, hash);
     });
 }
 
@@ -167,7 +166,8 @@ void Autosave::removeFiles(Entry &entry)
         return;
     entry.hasFile = false;
     const QString base = basePath(entry);
-    writer.start([base] {
+    writer.start([base, written = writtenHashes] {
+        written->remove(base);
         QFile::remove(base + kDocumentSuffix);
         QFile::remove(base + kOriginSuffix);
     });

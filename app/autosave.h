@@ -36,9 +36,10 @@ struct AbandonedDocument {
 // (`ROOT/<session>/<n>.svg`, with the document's own path in `<n>.origin`
 // beside it), so a crash or a kill loses at most the last few seconds. The
 // session is locked for the life of the process (`ROOT/<session>.lock`): a
-// second editor running at the same time never takes it. Files are
-// serialised on the GUI thread only once a document has rested, and
-// written atomically on a thread of their own.
+// second editor running at the same time never takes it. Once a document
+// has rested, the GUI thread only copies it (a few milliseconds at 10,000
+// shapes); the copy is turned into text and written atomically on a
+// thread of its own.
 //
 // A copy goes when its document is saved (no longer modified) or closed;
 // endSession() removes the whole session when the editor quits normally.
@@ -88,7 +89,6 @@ private:
         qint64 firstTouch = -1;   // when its oldest unwritten change was seen; -1: none
         qint64 lastTouch = -1;
         bool hasFile = false;
-        size_t writtenHash = 0;   // of the text last written
     };
 
     void tick();
@@ -111,4 +111,7 @@ private:
     QTimer ticker;
     std::vector<std::unique_ptr<QLockFile>> claimed;
     QThreadPool writer; // one thread: writes and removals keep their order
+    // The hash of the text last written under each base path. Only the
+    // writer's tasks touch it, one at a time.
+    std::shared_ptr<QHash<QString, size_t>> writtenHashes = std::make_shared<QHash<QString, size_t>>();
 };

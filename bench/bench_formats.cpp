@@ -34,6 +34,21 @@ void BM_WriteDocument(benchmark::State &state)
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 
+// What the autosave costs the GUI thread: the copy it hands the writer's
+// thread, which then does BM_WriteDocument's work.
+void BM_AutosaveCopy(benchmark::State &state)
+{
+    const SDocument &doc = sampleDocument();
+    for (auto _ : state) {
+        std::unique_ptr<SDocument> copy = doc.standaloneCopy();
+        benchmark::DoNotOptimize(copy->layers.data);
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AutosaveCopy)->Unit(benchmark::kMillisecond);
+
 void BM_ReadDocument(benchmark::State &state)
 {
     const QByteArray text = documentText(sampleDocument()).toUtf8();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <vector>
 
 // Everything a live document owns. The undo stack goes first, then the
@@ -56,6 +57,47 @@ void SDocument::copyFrom(const IObj &other)
     snapToGrid = o.snapToGrid;
     gridStep = o.gridStep;
     codePlatform = o.codePlatform;
+}
+
+std::unique_ptr<SDocument> SDocument::standaloneCopy() const
+{
+    auto copy = std::make_unique<SDocument>();
+    SUndoStack *ownUndo = copy->undoStack;
+    copy->copyFrom(*this);
+    copy->undoStack = ownUndo;
+    copy->changes = changes;
+
+    std::map<const SLayer *, SLayer *> twins;
+    Regrouper regroup;
+    copy->layers.clear();
+    for (const SLayer *layer : layers) {
+        SLayer *twin = copy->newLayer();
+        twin->id = layer->id;
+        twin->index = layer->index;
+        twin->visible = layer->visible;
+        twin->name = layer->name;
+        for (const SShape *shape : layer->shapes) {
+            auto shapeCopy = std::make_unique<SShape>();
+            shapeCopy->copyFrom(*shape); // keeps the rendered rasters
+            shapeCopy->layer = twin;
+            regroup.join(*shape, shapeCopy.get());
+            twin->shapes.append(copy->adopt(std::move(shapeCopy)));
+        }
+        copy->layers.append(twin);
+        twins[layer] = twin;
+    }
+    auto twinOf = [&twins](const SLayer *layer) {
+        const auto found = twins.find(layer);
+        return found == twins.end() ? nullptr : found->second;
+    };
+    copy->backgroundLayer = twinOf(backgroundLayer);
+    copy->currentLayer = twinOf(currentLayer);
+    copy->selectedLayers.clear();
+    for (const SLayer *layer : selectedLayers) {
+        if (SLayer *twin = twinOf(layer))
+            copy->selectedLayers.append(twin);
+    }
+    return copy;
 }
 
 SShape *SDocument::newShape()

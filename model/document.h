@@ -27,6 +27,11 @@ public:
     SDocument &operator=(const SDocument &) = delete;
 
     SDocument *clone() const override;
+    // A document of its own holding copies of every layer and shape (their
+    // rasters shared until either side changes them), with no undo
+    // history: another thread may read and write it while this one goes
+    // on being edited.
+    std::unique_ptr<SDocument> standaloneCopy() const;
     void copyFrom(const IObj &other) override;
     void documentChanged() override
     {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // The lines of the file that hold `needle`.
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void radialGradientInDocumentUnits();
     void markerPathFollowsTheShapePath();
     void savingIsAtomic();
+    void standaloneCopyWritesTheSameFile();
 };
 
 void TestNativeWriter::workedExample()
@@ -232,6 +235,42 @@ void TestNativeWriter::savingIsAtomic()
     QVERIFY(!missing.ok());
     QCOMPARE(doc.path, path);
     QVERIFY(doc.modified);
+}
+
+void TestNativeWriter::standaloneCopyWritesTheSameFile()
+{
+    // The autosave writes a copy on its own thread while the user edits
+    // the original: the copy must give the original's file and share
+    // nothing the writer or an edit changes (group numbers, shape numbers).
+    SDocument doc;
+    buildSampleDocument(doc);
+    doc.path = QStringLiteral("/drawings/sample.svg");
+    const QString before = documentText(doc);
+    const std::unique_ptr<SDocument> copy = doc.standaloneCopy();
+    QCOMPARE(copy->path, doc.path);
+    QCOMPARE(copy->layers.count, doc.layers.count);
+    QVERIFY(copy->currentLayer != doc.currentLayer);
+    QCOMPARE(copy->currentLayer->id, doc.currentLayer->id);
+    QVERIFY(copy->backgroundLayer && copy->backgroundLayer != doc.backgroundLayer);
+
+    QString copied;
+    std::thread writer([&copied, &copy] { copied = documentText(*copy); });
+    for (SLayer *layer : doc.layers) {
+        for (SShape *shape : layer->shapes) {
+            shape->matrix.m[3][0] += 5;
+            shape->group.reset();
+        }
+    }
+    doc.layers.first()->shapes.removeAt(0);
+    const QString edited = documentText(doc);
+    writer.join();
+    QCOMPARE(copied, before);
+    QVERIFY(edited != before);
+    for (const SLayer *layer : copy->layers) {
+        QCOMPARE(layer->document, copy.get());
+        for (const SShape *shape : layer->shapes)
+            QCOMPARE(shape->layer, layer);
+    }
 }
 
 QTEST_MAIN(TestNativeWriter)
