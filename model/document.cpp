@@ -69,9 +69,13 @@ std::unique_ptr<SDocument> SDocument::standaloneCopy() const
 
     std::map<const SLayer *, SLayer *> twins;
     Regrouper regroup;
-    copy->layers.clear();
-    for (const SLayer *layer : layers) {
-        SLayer *twin = copy->newLayer();
+    auto twinOf = [&](const SLayer *layer) -> SLayer * {
+        if (!layer)
+            return nullptr;
+        SLayer *&twin = twins[layer];
+        if (twin)
+            return twin;
+        twin = copy->newLayer();
         twin->id = layer->id;
         twin->index = layer->index;
         twin->visible = layer->visible;
@@ -83,20 +87,17 @@ std::unique_ptr<SDocument> SDocument::standaloneCopy() const
             regroup.join(*shape, shapeCopy.get());
             twin->shapes.append(copy->adopt(std::move(shapeCopy)));
         }
-        copy->layers.append(twin);
-        twins[layer] = twin;
-    }
-    auto twinOf = [&twins](const SLayer *layer) {
-        const auto found = twins.find(layer);
-        return found == twins.end() ? nullptr : found->second;
+        return twin;
     };
+    copy->layers.clear();
+    for (const SLayer *layer : layers)
+        copy->layers.append(twinOf(layer));
+    // The background layer is not listed with the others.
     copy->backgroundLayer = twinOf(backgroundLayer);
     copy->currentLayer = twinOf(currentLayer);
     copy->selectedLayers.clear();
-    for (const SLayer *layer : selectedLayers) {
-        if (SLayer *twin = twinOf(layer))
-            copy->selectedLayers.append(twin);
-    }
+    for (const SLayer *layer : selectedLayers)
+        copy->selectedLayers.append(twinOf(layer));
     return copy;
 }
 
