@@ -253,7 +253,7 @@ private:
 
     void readDefinitions(SShape &shape)
     {
-        auto local = [&shape](double x, double y) { return toFrame({float(x), float(y), 0, 0}, shape.matrix); };
+        auto local = [&shape](double x, double y) { return toFrame(QPointF(x, y), 0, shape.matrix); };
         while (xml.readNextStartElement()) {
             const QStringView name = xml.name();
             const QXmlStreamAttributes a = xml.attributes();

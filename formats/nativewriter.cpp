@@ -19,10 +19,11 @@ QString yesNo(bool v) { return v ? QStringLiteral("yes") : QStringLiteral("no");
 QString oneZero(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 QString real(double v) { return realText(v); }
 
+// In double, as outlines are mapped: a gradient far from the origin keeps
+// the digits of its radius and ends.
 QPointF mapped(const SPoint &p, const SMatrix &m)
 {
-    const SPoint q = transform(p, m);
-    return {q.x, q.y};
+    return toQt(m).map(QPointF(p.x, p.y));
 }
 
 // Fragments are written without formatting, each by a writer of its own.
@@ -158,16 +159,31 @@ QString imageElement(const QString &id, const QString &x, const QString &y, cons
 // without content is closed at once ("/>"): raw fragments appended to the
 // buffer then follow it on the same line, and the writer's next element
 // starts on a new one.
-void writePath(QXmlStreamWriter &w, QString &buffer, const QString &id, const QPainterPath &path,
+void writePath(QXmlStreamWriter &w, QString &buffer, const QString &id, const QString &pathData,
                const QString &style, const QString &definitions)
 {
     w.writeStartElement(QStringLiteral("path"));
     w.writeAttribute(QStringLiteral("id"), id);
-    w.writeAttribute(QStringLiteral("d"), writePathData(fromPainterPath(path)));
+    w.writeAttribute(QStringLiteral("d"), pathData);
     w.writeAttribute(QStringLiteral("style"), style);
     w.writeEndElement();
     if (!definitions.isEmpty())
         buffer += QStringLiteral("<defs>") + definitions + QStringLiteral("</defs>");
+}
+
+void writeMarkers(QXmlStreamWriter &w, QString &buffer, SShape &shape, const QString &n,
+                  const QPainterPath &outlineAsWritten)
+{
+    const QPainterPath markers = shape.markerPath(outlineAsWritten);
+    if (markers.elementCount() == 0)
+        return;
+    SStyle markerStyle = shape.style;
+    markerStyle.fill = shape.style.stroke;
+    markerStyle.stroke.enabled = false;
+    QString definitions;
+    const QString style = styleFor(shape, markerStyle, QStringLiteral("Marker"), definitions);
+    writePath(w, buffer, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
+              definitions);
 }
 
 void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
@@ -176,22 +192,22 @@ void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
     w.writeStartElement(QStringLiteral("g"));
     w.writeAttribute(QStringLiteral("id"), QStringLiteral("Shape") + n);
     shapeAttributes(shape, w);
-    buffer += shadowImageElement(shape) + shapeImageElement(shape) + meshImageElement(shape);
 
-    const QPainterPath outline = shape.outline();
+    // The arrow heads and the shadow follow the outline as the file keeps
+    // it, not as the model holds it: read back, a shape gives the same
+    // heads and shadow again, while those of the unrounded outline would
+    // change in their last digit or pixel.
+    const QString outline = writePathData(fromPainterPath(shape.outline()));
+    QPainterPath outlineAsWritten;
+    if (shape.style.shadowEnabled || shape.style.markerStart != 0 || shape.style.markerEnd != 0)
+        parsePathData(outline, outlineAsWritten);
+    buffer += shadowImageElement(shape, outlineAsWritten) + shapeImageElement(shape) + meshImageElement(shape);
+
     QString definitions;
     const QString style = styleText(shape, definitions);
     writePath(w, buffer, QStringLiteral("shapePath") + n, outline, style, definitions);
-
-    const QPainterPath markers = shape.markerPath(outline);
-    if (markers.elementCount() > 0) {
-        SStyle markerStyle = shape.style;
-        markerStyle.fill = shape.style.stroke;
-        markerStyle.stroke.enabled = false;
-        QString markerDefinitions;
-        const QString text = styleFor(shape, markerStyle, QStringLiteral("Marker"), markerDefinitions);
-        writePath(w, buffer, QStringLiteral("markerPath") + n, markers, text, markerDefinitions);
-    }
+    if (shape.style.markerStart != 0 || shape.style.markerEnd != 0)
+        writeMarkers(w, buffer, shape, n, outlineAsWritten);
     w.writeEndElement();
 }
 
@@ -295,23 +311,22 @@ void shapeAttributes(const SShape &shape, QXmlStreamWriter &w)
     w.writeEndElement();
 }
 
-QString shadowImageElement(SShape &shape)
+QString shadowImageElement(const SShape &shape, const QPainterPath &outlineAsWritten)
 {
     if (!shape.style.shadowEnabled)
         return QString();
-    if (shape.shadowImage.isNull())
-        shape.renderShadow();
-    const QImage &image = shape.shadowImage;
-    const QRectF box = shape.outlineBox();
-    const double margin = shape.shadowMargin;
+    const SShape::ShadowRaster shadow = shape.shadowFor(outlineAsWritten);
+    if (shadow.image.isNull())
+        return QString();
+    const double margin = shadow.margin;
     // A coarse shadow (of a very large shape) still covers its size in
     // document units.
-    const double scale = shape.shadowScale > 0 ? shape.shadowScale : 1;
+    const double scale = shadow.scale > 0 ? shadow.scale : 1;
     return imageElement(QStringLiteral("shadowImage%1").arg(shape.shapeNumber),
-                        real(box.x() + shape.style.shadowOffsetX - margin),
-                        real(box.y() + shape.style.shadowOffsetY - margin),
-                        QString::number(std::lround(image.width() / scale)),
-                        QString::number(std::lround(image.height() / scale)), image);
+                        real(shadow.box.x() + shape.style.shadowOffsetX - margin),
+                        real(shadow.box.y() + shape.style.shadowOffsetY - margin),
+                        QString::number(std::lround(shadow.image.width() / scale)),
+                        QString::number(std::lround(shadow.image.height() / scale)), shadow.image);
 }
 
 QString shapeImageElement(const SShape &shape)

@@ -30,7 +30,8 @@ QString styleText(SShape &shape, QString &definitions);
 void shapeAttributes(const SShape &shape, QXmlStreamWriter &writer);
 
 // The raster elements of a shape, or empty text where they do not apply.
-QString shadowImageElement(SShape &shape);
+// The shadow is rendered from the shape's outline as written.
+QString shadowImageElement(const SShape &shape, const QPainterPath &outlineAsWritten);
 QString shapeImageElement(const SShape &shape);
 QString meshImageElement(SShape &shape);
 

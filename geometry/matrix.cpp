@@ -66,13 +66,18 @@ SMatrix inverse(const SMatrix &M, bool *invertible, float *determinant)
 
 SPoint toFrame(const SPoint &p, const SMatrix &M)
 {
+    return toFrame(QPointF(p.x, p.y), p.z, M);
+}
+
+SPoint toFrame(const QPointF &p, float z, const SMatrix &M)
+{
     const auto &m = M.m;
     const double det = double(m[0][0]) * m[1][1] - double(m[0][1]) * m[1][0];
     const bool affine = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
     if (det == 0 || !affine)
-        return transform(p, inverse(M));
-    const double dx = double(p.x) - m[3][0], dy = double(p.y) - m[3][1];
-    return {float((dx * m[1][1] - dy * m[1][0]) / det), float((dy * m[0][0] - dx * m[0][1]) / det), p.z, 0};
+        return transform({float(p.x()), float(p.y()), z, 0}, inverse(M));
+    const double dx = p.x() - m[3][0], dy = p.y() - m[3][1];
+    return {float((dx * m[1][1] - dy * m[1][0]) / det), float((dy * m[0][0] - dx * m[0][1]) / det), z, 0};
 }
 
 SMatrix rotation(SPoint axis, float radians)

@@ -2,6 +2,8 @@
 
 #include "geometry/point.h"
 
+#include <QPointF>
+
 class QTransform;
 
 // A 4x4 float matrix for row vectors: a point p maps to p * M, and row 3 holds
@@ -34,6 +36,9 @@ SMatrix inverse(const SMatrix &M, bool *invertible = nullptr, float *determinant
 // as large as the point divided by the scale. z is kept; a singular or
 // projective M goes through inverse().
 SPoint toFrame(const SPoint &p, const SMatrix &M);
+// The same for a point given in double, as a file gives it: a point far
+// from the origin keeps the digits a float would round away.
+SPoint toFrame(const QPointF &p, float z, const SMatrix &M);
 
 // Rotation by radians about the axis (normalised first); about (0, 0, 1) a
 // positive angle turns (1, 0, 0) towards (0, 1, 0).

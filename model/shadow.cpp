@@ -66,25 +66,22 @@ void SShape::setShadowEnabled(bool enabled)
     renderShadow();
 }
 
-void SShape::renderShadow()
+SShape::ShadowRaster SShape::shadowFor(const QPainterPath &shape) const
 {
-    shadowImage = QImage();
-    if (!style.shadowEnabled)
-        return;
-    const QPainterPath shape = outline();
-    if (shape.isEmpty())
-        return;
+    ShadowRaster shadow;
+    if (!style.shadowEnabled || shape.isEmpty())
+        return shadow;
     const QPainterPath markers = markerPath(shape);
     const QRectF box = shape.boundingRect().united(markers.boundingRect());
     const double margin = 2 * double(style.shadowBlur) + 20;
     const double width = box.width() + 2 * margin, height = box.height() + 2 * margin;
     if (!(width * height > 0) || !std::isfinite(width * height))
-        return;
+        return shadow;
     const double scale = std::min(1.0, std::sqrt(kMaxShadowPixels / (width * height)));
 
     QImage image(int(std::ceil(width * scale)), int(std::ceil(height * scale)), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return;
+        return shadow;
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
@@ -106,7 +103,19 @@ void SShape::renderShadow()
         }
     }
     blurAlpha(image, int(style.shadowBlur * scale));
-    shadowImage = image;
-    shadowMargin = float(margin);
-    shadowScale = float(scale);
+    shadow.image = image;
+    shadow.box = box;
+    shadow.margin = float(margin);
+    shadow.scale = float(scale);
+    return shadow;
+}
+
+void SShape::renderShadow()
+{
+    const ShadowRaster shadow = shadowFor(outline());
+    shadowImage = shadow.image;
+    if (!shadow.image.isNull()) {
+        shadowMargin = shadow.margin;
+        shadowScale = shadow.scale;
+    }
 }

@@ -86,6 +86,17 @@ public:
     // a pattern, the placement goes to *patternMatrix when asked for.
     QBrush brushForPaint(const SPaint &paint, SMatrix *patternMatrix = nullptr) const;
     void setShadowEnabled(bool enabled);
+    // The shadow the shape casts with this outline (document coordinates):
+    // painting renders it from the shape's own outline and keeps it; the
+    // writer renders it from the outline as the file keeps it, so that a
+    // file read back gives the same raster. Null without a shadow.
+    struct ShadowRaster {
+        QImage image;
+        QRectF box;        // of the outline and markers; the raster starts margin before it
+        float margin = 0;  // document units around box
+        float scale = 1;   // pixels per document unit
+    };
+    ShadowRaster shadowFor(const QPainterPath &outline) const;
     void renderShadow();
     // The mesh raster of a mesh shape (meshimage.cpp); other kinds get none.
     void renderMesh();

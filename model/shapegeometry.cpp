@@ -30,15 +30,14 @@ bool hasLineFrame(const SMatrix &matrix, const SPoint &a, const SPoint &b, float
 {
     if (!(tolerance > 0))
         return false;
-    // The frame setLine makes: unit axes at right angles, the local y axis
-    // not pointing up the document, the end points on the x axis either
-    // side of the origin.
-    const SPoint u{matrix.m[0][0], matrix.m[0][1], 0, 0}, v{matrix.m[1][0], matrix.m[1][1], 0, 0};
-    constexpr float kAxisSlack = 1e-5f; // the six digits of a file
-    const bool unitAxes = std::fabs(length(u) - 1) <= kAxisSlack && std::fabs(length(v) - 1) <= kAxisSlack
-        && std::fabs(u.x * v.x + u.y * v.y) <= kAxisSlack && v.y >= 0;
+    // A frame a line can keep: the end points on its x axis either side of
+    // the origin. setLine makes such a frame with unit axes; moving,
+    // turning, scaling and shearing the line keep its nodes and change
+    // only the matrix, so a line saved after such an edit has any
+    // invertible linear part, and reads back as it was.
+    const double det = double(matrix.m[0][0]) * matrix.m[1][1] - double(matrix.m[0][1]) * matrix.m[1][0];
     const SPoint mid = (a + b) * 0.5f;
-    return unitAxes && a.x <= b.x && std::fabs(mid.x) <= tolerance && std::fabs(mid.y) <= tolerance
+    return det != 0 && a.x <= b.x && std::fabs(mid.x) <= tolerance && std::fabs(mid.y) <= tolerance
         && std::fabs(a.y) <= tolerance && std::fabs(b.y) <= tolerance;
 }
 

@@ -101,40 +101,50 @@ void TestNativeReader::openAndSaveIsByteIdentical_data()
 {
     QTest::addColumn<QByteArray>("saved"); // a file as the editor first saved it
 
-    // A model drawn in memory holds more than the six digits a file keeps,
-    // and the arrow heads and shadows derived from it move when it is
-    // rounded: its files are taken from their first reading on.
-    auto onceRead = [](SDocument &drawn) {
-        SDocument doc;
-        readBytes(doc, documentText(drawn).toUtf8());
-        return documentText(doc).toUtf8();
-    };
+    // A drawing's first save already reads back as itself: what the
+    // writer derives from the outline (arrow heads, shadows) it derives
+    // from the outline as written, six digits and all.
     SDocument sample;
     buildSampleDocument(sample);
-    QTest::newRow("every shape and paint kind") << onceRead(sample);
+    QTest::newRow("every shape and paint kind") << documentText(sample).toUtf8();
 
     // The same far from the origin, turned and scaled, where the matrix's
-    // translation dwarfs the shape and six digits hold the least.
+    // translation dwarfs the shape and six digits hold the least. A
+    // pattern's placement follows the shape's frame as read back, which
+    // the rounded outline moves: with a pattern, the file is taken from
+    // its first reading on.
     const SMatrix placements[] = {rotation({0, 0, 1, 0}, 0.5236f), rotation({0, 0, 1, 0}, -2.1f)};
     const float scales[] = {3.7f, 0.013f};
     const SPoint offsets[] = {{1234.567f, 8765.4321f, 0, 0}, {-98765.4f, 0.00123f, 0, 0}};
     for (int i = 0; i < 2; ++i) {
-        SDocument moved;
-        buildSampleDocument(moved);
-        SMatrix m = placements[i];
-        for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < 2; ++c)
-                m.m[r][c] *= scales[i];
-        }
-        setTranslation(m, offsets[i]);
-        for (SLayer *layer : moved.layers) {
-            for (SShape *shape : layer->shapes) {
-                shape->matrix = multiply(shape->matrix, m);
-                shape->invalidateCaches();
+        for (bool withPattern : {false, true}) {
+            SDocument moved;
+            buildSampleDocument(moved);
+            SMatrix m = placements[i];
+            for (int r = 0; r < 2; ++r) {
+                for (int c = 0; c < 2; ++c)
+                    m.m[r][c] *= scales[i];
             }
+            setTranslation(m, offsets[i]);
+            for (SLayer *layer : moved.layers) {
+                for (SShape *shape : layer->shapes) {
+                    shape->matrix = multiply(shape->matrix, m);
+                    shape->invalidateCaches();
+                    if (!withPattern && shape->style.fill.kind == PaintPattern)
+                        shape->style.fill.kind = PaintLinear;
+                }
+            }
+            QByteArray saved = documentText(moved).toUtf8();
+            if (withPattern) {
+                SDocument read;
+                readBytes(read, saved);
+                saved = documentText(read).toUtf8();
+            }
+            QTest::newRow(qPrintable(QStringLiteral("every kind, turned, scaled by %1 and moved%2")
+                                         .arg(scales[i])
+                                         .arg(withPattern ? QStringLiteral(", with a pattern, read once") : QString())))
+                << saved;
         }
-        QTest::newRow(qPrintable(QStringLiteral("every kind, turned, scaled by %1 and moved").arg(scales[i])))
-            << onceRead(moved);
     }
 
     // Drawings from elsewhere, as the plain import brings them in. The
@@ -170,10 +180,6 @@ void TestNativeReader::openAndSaveIsByteIdentical()
         qsizetype at = 0;
         while (at < again.size() && at < file.size() && again[at] == file[at])
             ++at;
-        QEXPECT_FAIL("every kind, turned, scaled by 3.7 and moved",
-                     "a line's arrow heads follow its end points as read back, rounded to six digits", Abort);
-        QEXPECT_FAIL("every kind, turned, scaled by 0.013 and moved",
-                     "a line's arrow heads follow its end points as read back, rounded to six digits", Abort);
         QVERIFY2(again == file, qPrintable(QStringLiteral("save %1 differs at byte %2: %3 | %4")
                                                .arg(cycle)
                                                .arg(at)
