@@ -343,8 +343,31 @@ void dropEmptyLayers(SDocument &doc)
 
 } // namespace
 
+namespace {
+
+// A dash list as the writer gives it, in document units, into stroke
+// widths. Nothing for a list a pen cannot draw (a length that is not a
+// positive finite number): the line stays solid.
+SArray<float> dashesInStrokeWidths(const QString &text, float strokeWidth)
+{
+    SArray<float> dash;
+    if (!(strokeWidth > 0) || !std::isfinite(strokeWidth))
+        return dash;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const std::optional<double> length = parseReal(item);
+        const float inWidths = length ? float(*length / strokeWidth) : 0;
+        if (!(inWidths > 0) || !std::isfinite(inWidths))
+            return SArray<float>();
+        dash.append(inWidths);
+    }
+    return dash;
+}
+
+} // namespace
+
 void readStyle(const QString &text, SStyle &style)
 {
+    QString dashText;
     for (const QString &part : text.split(QLatin1Char(';'))) {
         const QStringList pieces = part.split(QLatin1Char(':'));
         if (pieces.size() < 2)
@@ -386,8 +409,15 @@ void readStyle(const QString &text, SStyle &style)
                 setColor(style.fill, QColor(value));
         } else if (key == QLatin1String("fill-opacity")) {
             setAlpha(style.fill, realValue(value));
+        } else if (key == QLatin1String("stroke-dasharray")) {
+            dashText = value;
         }
     }
+    // A stroke style with dashes of its own keeps them as its table gives
+    // them; a list on a style without (an imported drawing's own) is the
+    // file's to keep.
+    if (style.dash.isEmpty() && !dashText.isEmpty())
+        style.dash = dashesInStrokeWidths(dashText, style.strokeWidth);
 }
 
 namespace {

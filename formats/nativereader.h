@@ -20,5 +20,7 @@ FileReport readDocument(SDocument &doc, const QString &path);
 FileReport readDocumentData(SDocument &doc, const QByteArray &data, const QString &path);
 
 // Applies a style attribute ("stroke:#323232;stroke-width:1;...") to a
-// style. Paint kinds and dashes are left alone.
+// style. Paint kinds are left alone, and so are the dashes of a stroke
+// style that has dashes of its own; a style without takes the text's
+// dash list (an imported drawing's own).
 void readStyle(const QString &text, SStyle &style);

@@ -147,6 +147,14 @@ void TestNativeReader::openAndSaveIsByteIdentical_data()
         }
     }
 
+    // Dash lists of an imported drawing's own, which no stroke style has.
+    SDocument dashed;
+    readBytes(dashed, "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                      "<path d='M10 50 L190 50' stroke='black' stroke-width='4' stroke-dasharray='7 3 1 3'/>"
+                      "<rect x='20' y='60' width='100' height='30' stroke='red' stroke-width='0.7'"
+                      " stroke-dasharray='12,4.3,2'/></svg>");
+    QTest::newRow("imported dash lists") << documentText(dashed).toUtf8();
+
     // Drawings from elsewhere, as the plain import brings them in. The
     // tangram's centre moved a few thousandths on every save when the
     // matrix was written to six digits.
