@@ -236,9 +236,7 @@ private:
         QPainterPath path;
         parsePathData(a.value(QLatin1String("d")).toString(), path);
         if (shape.type == ShapePath) {
-            shape.nodes = fromPainterPath(path);
-            for (SPathNode &n : shape.nodes)
-                setPosition(n, toFrame(position(n), shape.matrix));
+            shape.nodes = fromDocumentPath(path, shape.matrix);
         } else if (shape.type == ShapeLine && path.elementCount() == 2) {
             // In the file's frame: rebuilt from the end points as written,
             // the frame would turn a little on every read and write.

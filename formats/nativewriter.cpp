@@ -84,17 +84,20 @@ QString paintIdPrefix(int kind)
 }
 
 // A paint's part of the style: a colour and opacity, or a reference to a
-// definition named prefix + role + N that goes into definitions.
+// definition named prefix + role + N that goes into definitions. A pattern
+// is placed in the frame box given, in the shape's coordinates.
 QString paintReference(const QString &key, SPaint &paint, const SShape &shape, const QString &role,
-                       QString &definitions)
+                       const QRectF &frame, QString &definitions)
 {
     if (paint.kind == PaintSolid) {
         const QColor c = paint.color();
         return key + QLatin1Char(':') + colorText(c) + QLatin1Char(';') + key + QStringLiteral("-opacity:")
             + real(c.alphaF()) + QLatin1Char(';');
     }
-    if (paint.kind == PaintPattern) // the pattern is placed as painting places it
-        shape.brushForPaint(paint, &paint.paintMatrix);
+    if (paint.kind == PaintPattern) {
+        if (const QImage image = ImageStore::instance().image(paint.patternImageId); !image.isNull())
+            paint.paintMatrix = shape.patternPlacement(image, frame);
+    }
     const QString id = paintIdPrefix(paint.kind) + role + QString::number(shape.shapeNumber);
     definitions += gradientDefinition(paint, shape.matrix, id);
     return key + QStringLiteral(":url(#") + id + QStringLiteral(");");
@@ -103,12 +106,13 @@ QString paintReference(const QString &key, SPaint &paint, const SShape &shape, c
 // The style text of a shape with the given style. The fill's definitions
 // are named with fillRole: "Fill" for the shape, "Marker" for its markers,
 // whose fill is the stroke paint (so the two never share an id).
-QString styleFor(SShape &shape, SStyle &style, const QString &fillRole, QString &definitions)
+QString styleFor(SShape &shape, SStyle &style, const QString &fillRole, const QRectF &frame, QString &definitions)
 {
     const bool mesh = shape.type == ShapeMesh;
     QString text;
     if (style.stroke.enabled && !mesh) {
-        text += paintReference(QStringLiteral("stroke"), style.stroke, shape, QStringLiteral("Stroke"), definitions);
+        text += paintReference(QStringLiteral("stroke"), style.stroke, shape, QStringLiteral("Stroke"), frame,
+                               definitions);
         text += QStringLiteral("stroke-width:") + real(style.strokeWidth) + QLatin1Char(';');
         text += QStringLiteral("stroke-linejoin:") + joinName(style.joinStyle) + QLatin1Char(';');
         text += QStringLiteral("stroke-miterlimit:") + real(style.miterLimit) + QLatin1Char(';');
@@ -124,7 +128,7 @@ QString styleFor(SShape &shape, SStyle &style, const QString &fillRole, QString 
     }
     if (style.fill.enabled && !mesh && shape.type != ShapeImage) {
         text += QStringLiteral("fill-rule:evenodd;");
-        text += paintReference(QStringLiteral("fill"), style.fill, shape, fillRole, definitions);
+        text += paintReference(QStringLiteral("fill"), style.fill, shape, fillRole, frame, definitions);
     } else {
         text += QStringLiteral("fill:none;");
     }
@@ -172,7 +176,7 @@ void writePath(QXmlStreamWriter &w, QString &buffer, const QString &id, const QS
 }
 
 void writeMarkers(QXmlStreamWriter &w, QString &buffer, SShape &shape, const QString &n,
-                  const QPainterPath &outlineAsWritten)
+                  const QPainterPath &outlineAsWritten, const QRectF &frame)
 {
     const QPainterPath markers = shape.markerPath(outlineAsWritten);
     if (markers.elementCount() == 0)
@@ -181,7 +185,7 @@ void writeMarkers(QXmlStreamWriter &w, QString &buffer, SShape &shape, const QSt
     markerStyle.fill = shape.style.stroke;
     markerStyle.stroke.enabled = false;
     QString definitions;
-    const QString style = styleFor(shape, markerStyle, QStringLiteral("Marker"), definitions);
+    const QString style = styleFor(shape, markerStyle, QStringLiteral("Marker"), frame, definitions);
     writePath(w, buffer, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
               definitions);
 }
@@ -193,21 +197,28 @@ void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
     w.writeAttribute(QStringLiteral("id"), QStringLiteral("Shape") + n);
     shapeAttributes(shape, w);
 
-    // The arrow heads and the shadow follow the outline as the file keeps
-    // it, not as the model holds it: read back, a shape gives the same
-    // heads and shadow again, while those of the unrounded outline would
-    // change in their last digit or pixel.
+    // The arrow heads, the shadow and a pattern's placement follow the
+    // outline as the file keeps it, not as the model holds it: read back,
+    // a shape gives them again, while those of the unrounded outline would
+    // change in their last digit or pixel. A path's pattern lies in the box
+    // of its nodes as read from that outline.
+    const SStyle &s = shape.style;
+    const bool markers = s.markerStart != 0 || s.markerEnd != 0;
+    const bool pattern = s.fill.kind == PaintPattern || s.stroke.kind == PaintPattern;
     const QString outline = writePathData(fromPainterPath(shape.outline()));
     QPainterPath outlineAsWritten;
-    if (shape.style.shadowEnabled || shape.style.markerStart != 0 || shape.style.markerEnd != 0)
+    if (s.shadowEnabled || markers || pattern)
         parsePathData(outline, outlineAsWritten);
+    const QRectF frame = pattern && shape.type == ShapePath
+        ? boundingRect(fromDocumentPath(outlineAsWritten, shape.matrix))
+        : shape.bounds;
     buffer += shadowImageElement(shape, outlineAsWritten) + shapeImageElement(shape) + meshImageElement(shape);
 
     QString definitions;
-    const QString style = styleText(shape, definitions);
+    const QString style = styleFor(shape, shape.style, QStringLiteral("Fill"), frame, definitions);
     writePath(w, buffer, QStringLiteral("shapePath") + n, outline, style, definitions);
-    if (shape.style.markerStart != 0 || shape.style.markerEnd != 0)
-        writeMarkers(w, buffer, shape, n, outlineAsWritten);
+    if (markers)
+        writeMarkers(w, buffer, shape, n, outlineAsWritten, frame);
     w.writeEndElement();
 }
 
@@ -276,7 +287,7 @@ QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &
 
 QString styleText(SShape &shape, QString &definitions)
 {
-    return styleFor(shape, shape.style, QStringLiteral("Fill"), definitions);
+    return styleFor(shape, shape.style, QStringLiteral("Fill"), shape.bounds, definitions);
 }
 
 void shapeAttributes(const SShape &shape, QXmlStreamWriter &w)

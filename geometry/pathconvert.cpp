@@ -70,6 +70,14 @@ NodeList fromPainterPath(const QPainterPath &path)
     return nodes;
 }
 
+NodeList fromDocumentPath(const QPainterPath &path, const SMatrix &frame)
+{
+    NodeList nodes = fromPainterPath(path);
+    for (SPathNode &n : nodes)
+        setPosition(n, toFrame(position(n), frame));
+    return nodes;
+}
+
 CurveSet toCurveSet(const QPainterPath &path)
 {
     CurveSet set;

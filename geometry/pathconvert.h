@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/curveset.h"
+#include "geometry/matrix.h"
 #include "geometry/nodelist.h"
 
 #include <QPainterPath>
@@ -19,6 +20,11 @@ QPainterPath toPainterPath(const NodeList &nodes);
 // element and its two data elements two control nodes and an end node. Move
 // and line nodes get the colour (0, 0, 0, 0), curve nodes (255, 0, 0, 255).
 NodeList fromPainterPath(const QPainterPath &path);
+
+// The same nodes placed in the frame a shape's matrix sets, each position
+// mapped in double (toFrame): how a path written in document coordinates
+// becomes a shape's nodes again.
+NodeList fromDocumentPath(const QPainterPath &path, const SMatrix &frame);
 
 // Each move starts a contour; lines become straight segments, curves cubics.
 // New nodes are default nodes. Subpaths without pieces give no contour.

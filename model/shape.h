@@ -85,6 +85,10 @@ public:
     // The brush of one of this shape's paints, in document coordinates. For
     // a pattern, the placement goes to *patternMatrix when asked for.
     QBrush brushForPaint(const SPaint &paint, SMatrix *patternMatrix = nullptr) const;
+    // Where a pattern image lies for a frame box in the shape's own
+    // coordinates: scaled by the larger of the two ratios, so that it covers
+    // the box, from the box's top-left corner, turned with the shape.
+    SMatrix patternPlacement(const QImage &image, const QRectF &frame) const;
     void setShadowEnabled(bool enabled);
     // The shadow the shape casts with this outline (document coordinates):
     // painting renders it from the shape's own outline and keeps it; the

@@ -49,17 +49,7 @@ QBrush SShape::brushForPaint(const SPaint &paint, SMatrix *patternMatrix) const
         const QImage image = ImageStore::instance().image(paint.patternImageId);
         if (image.isNull())
             return QBrush();
-        // The image is scaled by the larger of the two ratios, so it covers
-        // the shape's frame, and starts at the frame's top-left corner.
-        const double sx = bounds.width() / image.width(), sy = bounds.height() / image.height();
-        const float s = float(sx >= sy ? sx : sy);
-        SMatrix placement = matrix;
-        for (int row = 0; row < 2; ++row) {
-            for (int col = 0; col < 4; ++col)
-                placement.m[row][col] *= s;
-        }
-        const SPoint corner = transform({float(bounds.x()), float(bounds.y()), 0, 0}, matrix);
-        setTranslation(placement, {corner.x, corner.y, 0, 0});
+        const SMatrix placement = patternPlacement(image, bounds);
         if (patternMatrix)
             *patternMatrix = placement;
         QBrush brush(image);
@@ -69,6 +59,20 @@ QBrush SShape::brushForPaint(const SPaint &paint, SMatrix *patternMatrix) const
     default:
         return QBrush(paint.color());
     }
+}
+
+SMatrix SShape::patternPlacement(const QImage &image, const QRectF &frame) const
+{
+    const double sx = frame.width() / image.width(), sy = frame.height() / image.height();
+    const float s = float(sx >= sy ? sx : sy);
+    SMatrix placement = matrix;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 4; ++col)
+            placement.m[row][col] *= s;
+    }
+    const SPoint corner = transform({float(frame.x()), float(frame.y()), 0, 0}, matrix);
+    setTranslation(placement, {corner.x, corner.y, 0, 0});
+    return placement;
 }
 
 QBrush SShape::fillBrush()

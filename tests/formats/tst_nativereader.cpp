@@ -102,49 +102,34 @@ void TestNativeReader::openAndSaveIsByteIdentical_data()
     QTest::addColumn<QByteArray>("saved"); // a file as the editor first saved it
 
     // A drawing's first save already reads back as itself: what the
-    // writer derives from the outline (arrow heads, shadows) it derives
-    // from the outline as written, six digits and all.
+    // writer derives from the outline (arrow heads, shadows, a pattern's
+    // placement) it derives from the outline as written, six digits and all.
     SDocument sample;
     buildSampleDocument(sample);
     QTest::newRow("every shape and paint kind") << documentText(sample).toUtf8();
 
     // The same far from the origin, turned and scaled, where the matrix's
-    // translation dwarfs the shape and six digits hold the least. A
-    // pattern's placement follows the shape's frame as read back, which
-    // the rounded outline moves: with a pattern, the file is taken from
-    // its first reading on.
+    // translation dwarfs the shape and six digits hold the least.
     const SMatrix placements[] = {rotation({0, 0, 1, 0}, 0.5236f), rotation({0, 0, 1, 0}, -2.1f)};
     const float scales[] = {3.7f, 0.013f};
     const SPoint offsets[] = {{1234.567f, 8765.4321f, 0, 0}, {-98765.4f, 0.00123f, 0, 0}};
     for (int i = 0; i < 2; ++i) {
-        for (bool withPattern : {false, true}) {
-            SDocument moved;
-            buildSampleDocument(moved);
-            SMatrix m = placements[i];
-            for (int r = 0; r < 2; ++r) {
-                for (int c = 0; c < 2; ++c)
-                    m.m[r][c] *= scales[i];
-            }
-            setTranslation(m, offsets[i]);
-            for (SLayer *layer : moved.layers) {
-                for (SShape *shape : layer->shapes) {
-                    shape->matrix = multiply(shape->matrix, m);
-                    shape->invalidateCaches();
-                    if (!withPattern && shape->style.fill.kind == PaintPattern)
-                        shape->style.fill.kind = PaintLinear;
-                }
-            }
-            QByteArray saved = documentText(moved).toUtf8();
-            if (withPattern) {
-                SDocument read;
-                readBytes(read, saved);
-                saved = documentText(read).toUtf8();
-            }
-            QTest::newRow(qPrintable(QStringLiteral("every kind, turned, scaled by %1 and moved%2")
-                                         .arg(scales[i])
-                                         .arg(withPattern ? QStringLiteral(", with a pattern, read once") : QString())))
-                << saved;
+        SDocument moved;
+        buildSampleDocument(moved);
+        SMatrix m = placements[i];
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c)
+                m.m[r][c] *= scales[i];
         }
+        setTranslation(m, offsets[i]);
+        for (SLayer *layer : moved.layers) {
+            for (SShape *shape : layer->shapes) {
+                shape->matrix = multiply(shape->matrix, m);
+                shape->invalidateCaches();
+            }
+        }
+        QTest::newRow(qPrintable(QStringLiteral("every kind, turned, scaled by %1 and moved").arg(scales[i])))
+            << documentText(moved).toUtf8();
     }
 
     // Dash lists of an imported drawing's own, which no stroke style has.
