@@ -3,6 +3,7 @@
 #include "geometry/realformat.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -27,6 +28,14 @@ QString writePathData(const NodeList &nodes)
     std::string out(size_t(nodes.count) * 20 + kMaxStepText + 1, '\0');
     char *at = out.data();
     int lastStart = 0;
+    // Where the text of the last point written starts, and its length: a
+    // line to a point that reads back as that same point is left out, as a
+    // reader drops it (a painter path never holds a line of no length).
+    size_t lastPoint = 0, lastPointSize = 0;
+    auto notePoint = [&](const char *from) {
+        lastPoint = size_t(from - out.data());
+        lastPointSize = size_t(at - from);
+    };
     walkNodes(nodes, [&](const NodeStep &step) {
         if (size_t(at - out.data()) + kMaxStepText > out.size()) {
             const size_t used = size_t(at - out.data());
@@ -34,20 +43,35 @@ QString writePathData(const NodeList &nodes)
             at = out.data() + used;
         }
         switch (step.kind) {
-        case NodeStep::Move:
+        case NodeStep::Move: {
             lastStart = step.from;
             *at++ = 'M';
+            char *point = at;
             at = writePoint(at, nodes[step.from]);
+            notePoint(point);
             break;
-        case NodeStep::Line:
-            *at++ = 'L';
+        }
+        case NodeStep::Line: {
+            char *letter = at++;
+            *letter = 'L';
             at = writePoint(at, nodes[step.to]);
+            const size_t size = size_t(at - letter - 1);
+            if (size == lastPointSize && std::memcmp(letter + 1, out.data() + lastPoint, size) == 0)
+                at = letter;
+            else
+                notePoint(letter + 1);
             break;
-        case NodeStep::Curve:
+        }
+        case NodeStep::Curve: {
             *at++ = 'C';
-            for (int i = step.from + 1; i <= step.to; ++i)
+            char *point = at;
+            for (int i = step.from + 1; i <= step.to; ++i) {
+                point = at;
                 at = writePoint(at, nodes[i]);
+            }
+            notePoint(point);
             break;
+        }
         }
     });
     // "Z" marks a list that ends on its first point. A reader closes the last

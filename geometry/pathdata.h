@@ -10,7 +10,8 @@
 // SVG path data as the native file's `d` attributes and the clipboard carry it.
 
 // "M" x "," y " " for the first node and every move, "L" x "," y " " for a
-// line node, "C" and three points for a curve, then "Z" when the list has
+// line node (none when its point is written as the one before it, which a
+// reader would drop), "C" and three points for a curve, then "Z" when the list has
 // fewer than two nodes or ends on its first point (and its last subpath on
 // its own start). A 100 x 50 rectangle at (10, 20) reads
 // "M10,20 L110,20 L110,70 L10,70 L10,20 Z".

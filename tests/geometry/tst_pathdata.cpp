@@ -105,6 +105,12 @@ void TestPathData::write_data()
         << "M0,0 L1,0 M5,5 L0,0 ";
     QTest::newRow("first node starts a subpath whatever its kind")
         << makeNodes({{NodeControl, 1, 1}, {NodeLine, 2, 2}}) << "M1,1 L2,2 ";
+    // A reader drops a line to the point it is at (a painter path holds
+    // none), so the text leaves out lines to a point written the same.
+    QTest::newRow("line to the point written before is left out")
+        << makeNodes({{NodeMove, 0, 0}, {NodeControl, 1, 1}, {NodeControl, 2, 2}, {NodeLine, 3, 3},
+                      {NodeLine, 3.0000001f, 3}, {NodeLine, 4, 3}, {NodeMove, 9, 9}, {NodeLine, 9, 9}})
+        << "M0,0 C1,1 2,2 3,3 L4,3 M9,9 ";
     QTest::newRow("control node without two after it reads as a line")
         << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeControl, 2, 0}, {NodeControl, 3, 0}})
         << "M0,0 L1,0 L2,0 L3,0 ";
