@@ -2,6 +2,7 @@
 
 #include "geometry/realformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,10 +32,16 @@ QString writePathData(const NodeList &nodes)
     // Where the text of the last point written starts, and its length: a
     // line to a point that reads back as that same point is left out, as a
     // reader drops it (a painter path never holds a line of no length).
-    size_t lastPoint = 0, lastPointSize = 0;
+    size_t lastPoint = 0, lastPointSize = 0, previousPoint = 0, previousPointSize = 0;
+    size_t startPoint = 0, startPointSize = 0; // of the last subpath
     auto notePoint = [&](const char *from) {
+        previousPoint = lastPoint;
+        previousPointSize = lastPointSize;
         lastPoint = size_t(from - out.data());
         lastPointSize = size_t(at - from);
+    };
+    auto sameText = [&out](size_t a, size_t aSize, size_t b, size_t bSize) {
+        return aSize == bSize && std::memcmp(out.data() + a, out.data() + b, aSize) == 0;
     };
     walkNodes(nodes, [&](const NodeStep &step) {
         if (size_t(at - out.data()) + kMaxStepText > out.size()) {
@@ -49,14 +56,16 @@ QString writePathData(const NodeList &nodes)
             char *point = at;
             at = writePoint(at, nodes[step.from]);
             notePoint(point);
+            startPoint = lastPoint;
+            startPointSize = lastPointSize;
             break;
         }
         case NodeStep::Line: {
             char *letter = at++;
             *letter = 'L';
             at = writePoint(at, nodes[step.to]);
-            const size_t size = size_t(at - letter - 1);
-            if (size == lastPointSize && std::memcmp(letter + 1, out.data() + lastPoint, size) == 0)
+            const size_t point = size_t(letter + 1 - out.data());
+            if (sameText(point, size_t(at - letter - 1), lastPoint, lastPointSize))
                 at = letter;
             else
                 notePoint(letter + 1);
@@ -77,9 +86,21 @@ QString writePathData(const NodeList &nodes)
     // "Z" marks a list that ends on its first point. A reader closes the last
     // subpath back to its own start, so a list whose last subpath ends
     // elsewhere gets no "Z": it would come back with an extra side.
-    if (isClosed(nodes) && (nodes.count < 2 || isNear(position(nodes[lastStart]), position(nodes.last()))))
-        *at++ = 'Z';
-    return QString::fromLatin1(out.data(), qsizetype(at - out.data()));
+    // A last point near the start is written as the start, so that closing
+    // adds no side of a few millionths when the text is read back; unless
+    // it ends a line from the start itself, which would then have no length.
+    size_t end = size_t(at - out.data());
+    if (isClosed(nodes) && (nodes.count < 2 || isNear(position(nodes[lastStart]), position(nodes.last())))) {
+        const bool lineFromStart = lastPoint > 0 && out[lastPoint - 1] == 'L'
+            && sameText(previousPoint, previousPointSize, startPoint, startPointSize);
+        if (!sameText(lastPoint, lastPointSize, startPoint, startPointSize) && !lineFromStart) {
+            out.resize(std::max(out.size(), lastPoint + startPointSize + 1));
+            std::memmove(out.data() + lastPoint, out.data() + startPoint, startPointSize);
+            end = lastPoint + startPointSize;
+        }
+        out[end++] = 'Z';
+    }
+    return QString::fromLatin1(out.data(), qsizetype(end));
 }
 
 namespace {

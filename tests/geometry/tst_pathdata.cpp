@@ -111,6 +111,13 @@ void TestPathData::write_data()
         << makeNodes({{NodeMove, 0, 0}, {NodeControl, 1, 1}, {NodeControl, 2, 2}, {NodeLine, 3, 3},
                       {NodeLine, 3.0000001f, 3}, {NodeLine, 4, 3}, {NodeMove, 9, 9}, {NodeLine, 9, 9}})
         << "M0,0 C1,1 2,2 3,3 L4,3 M9,9 ";
+    // "Z" would add a side of a few millionths back to the start.
+    QTest::newRow("last point near the start is written as the start")
+        << makeNodes({{NodeMove, 15, 5}, {NodeLine, 20, 5}, {NodeControl, 20, 9}, {NodeControl, 16, 9},
+                      {NodeLine, 14.9996f, 5}})
+        << "M15,5 L20,5 C20,9 16,9 15,5 Z";
+    QTest::newRow("but a line from the start keeps its end")
+        << makeNodes({{NodeMove, 15, 5}, {NodeLine, 15.0002f, 5}}) << "M15,5 L15.0002,5 Z";
     QTest::newRow("control node without two after it reads as a line")
         << makeNodes({{NodeMove, 0, 0}, {NodeLine, 1, 0}, {NodeControl, 2, 0}, {NodeControl, 3, 0}})
         << "M0,0 L1,0 L2,0 L3,0 ";
