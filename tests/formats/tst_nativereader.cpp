@@ -152,6 +152,10 @@ void TestNativeReader::openAndSaveIsByteIdentical_data()
         QStringLiteral("/usr/share/openclipart/svg/recreation/games/cards/bordered/bordered_h_4.svg"),
         QStringLiteral("/usr/share/icons/Adwaita/scalable/places/user-trash-symbolic.svg"),
         QStringLiteral("/usr/share/icons/Adwaita/scalable/actions/go-home-symbolic.svg"),
+        // Closed a few ten-thousandths short of its start: "Z" added a side.
+        QStringLiteral("/usr/share/icons/Adwaita/scalable/emblems/emblem-favorite-symbolic.svg"),
+        // A closing side that six digits shrink to nothing was dropped.
+        QStringLiteral("/usr/share/openclipart/svg/education/books/open_book_01.svg"),
     };
     for (const QString &path : real) {
         SDocument imported;
