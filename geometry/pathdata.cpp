@@ -3,6 +3,7 @@
 #include "geometry/realformat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -105,19 +106,26 @@ QString writePathData(const NodeList &nodes)
 
 namespace {
 
+bool inRange(const QPointF &q)
+{
+    return std::fabs(q.x()) <= kMaxPathCoordinate && std::fabs(q.y()) <= kMaxPathCoordinate;
+}
+
 // The centre parameterisation of an elliptical arc and its cubic pieces,
 // each spanning at most a quarter turn. Radii too small for the end points
-// grow until they reach; a zero radius makes the arc a line.
-void arcTo(QPainterPath &path, const QPointF &from, double rx, double ry, double degrees, bool large, bool sweep,
+// grow until they reach; a zero radius makes the arc a line. An arc whose
+// control points would reach beyond kMaxPathCoordinate (a radius of 1e20
+// between two near points) adds nothing and returns false.
+bool arcTo(QPainterPath &path, const QPointF &from, double rx, double ry, double degrees, bool large, bool sweep,
            const QPointF &to)
 {
     rx = std::fabs(rx);
     ry = std::fabs(ry);
     if (from == to)
-        return;
+        return true;
     if (rx == 0 || ry == 0) {
         path.lineTo(to);
-        return;
+        return true;
     }
     const double phi = degrees * M_PI / 180, c = std::cos(phi), s = std::sin(phi);
     const double hx = (from.x() - to.x()) / 2, hy = (from.y() - to.y()) / 2;
@@ -148,11 +156,19 @@ void arcTo(QPainterPath &path, const QPointF &from, double rx, double ry, double
         const double dx = -rx * std::sin(a), dy = ry * std::cos(a);
         return std::pair{QPointF(c * ex - s * ey + cx, s * ex + c * ey + cy), QPointF(c * dx - s * dy, s * dx + c * dy)};
     };
+    std::array<QPointF, 12> controls; // at most four pieces of three points
     for (int i = 0; i < pieces; ++i) {
         const auto [p0, d0] = at(theta + i * step);
         const auto [p1, d1] = at(theta + (i + 1) * step);
-        path.cubicTo(p0 + t * d0, p1 - t * d1, i + 1 == pieces ? to : p1);
+        controls[size_t(3 * i)] = p0 + t * d0;
+        controls[size_t(3 * i + 1)] = p1 - t * d1;
+        controls[size_t(3 * i + 2)] = i + 1 == pieces ? to : p1;
     }
+    if (!std::all_of(controls.begin(), controls.begin() + 3 * pieces, inRange))
+        return false;
+    for (int i = 0; i < pieces; ++i)
+        path.cubicTo(controls[size_t(3 * i)], controls[size_t(3 * i + 1)], controls[size_t(3 * i + 2)]);
+    return true;
 }
 
 // Reads path data command by command. The current point, the subpath start
@@ -251,11 +267,6 @@ private:
             case NumberScan::NotANumber: return true;
             }
         }
-    }
-
-    static bool inRange(const QPointF &q)
-    {
-        return std::fabs(q.x()) <= kMaxPathCoordinate && std::fabs(q.y()) <= kMaxPathCoordinate;
     }
 
     bool runCommand(char command)
@@ -361,7 +372,8 @@ private:
             lastQuadControl = c1;
             break;
         case 'A':
-            arcTo(path, current, v[0], v[1], v[2], v[3] != 0, v[4] != 0, to);
+            if (!arcTo(path, current, v[0], v[1], v[2], v[3] != 0, v[4] != 0, to))
+                return false;
             break;
         }
         current = to;

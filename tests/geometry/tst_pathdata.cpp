@@ -242,6 +242,9 @@ void TestPathData::hostileInputStaysFinite_data()
     QTest::newRow("a million digits") << "M" + QByteArray(1000000, '9') + " 0";
     QTest::newRow("a million commas") << "M0 0" + QByteArray(1000000, ',');
     QTest::newRow("relative steps past the float range") << "M3e38 0" + QByteArray(" l3e38 0").repeated(10);
+    // Found by fuzzing: an arc's radius of 1e24 between near points put its
+    // control points beyond the coordinates the parser allows.
+    QTest::newRow("arc with an enormous radius") << QByteArray("M2 11 A 2 1111111111111111111111111 0 0 0.4 36");
 }
 
 void TestPathData::hostileInputStaysFinite()
