@@ -89,12 +89,12 @@ QString writePathData(const NodeList &nodes)
     // elsewhere gets no "Z": it would come back with an extra side.
     // A last point near the start is written as the start, so that closing
     // adds no side of a few millionths when the text is read back; unless
-    // it ends a line from the start itself, which would then have no length.
+    // it ends a piece from the start itself, which would then go nowhere
+    // (and a reader would drop it).
     size_t end = size_t(at - out.data());
     if (isClosed(nodes) && (nodes.count < 2 || isNear(position(nodes[lastStart]), position(nodes.last())))) {
-        const bool lineFromStart = lastPoint > 0 && out[lastPoint - 1] == 'L'
-            && sameText(previousPoint, previousPointSize, startPoint, startPointSize);
-        if (!sameText(lastPoint, lastPointSize, startPoint, startPointSize) && !lineFromStart) {
+        const bool pieceFromStart = sameText(previousPoint, previousPointSize, startPoint, startPointSize);
+        if (!sameText(lastPoint, lastPointSize, startPoint, startPointSize) && !pieceFromStart) {
             out.resize(std::max(out.size(), lastPoint + startPointSize + 1));
             std::memmove(out.data() + lastPoint, out.data() + startPoint, startPointSize);
             end = lastPoint + startPointSize;

@@ -6,7 +6,9 @@
 
 char *writeReal(char *out, double value)
 {
-    if (!std::isfinite(value))
+    // Never "-0": a reader takes it for the 0 it equals, and a line from
+    // "0" to "-0" would read back as no line at all.
+    if (!std::isfinite(value) || value == 0)
         value = 0;
     // to_chars with a precision is printf's %.6g in the C locale, whatever
     // locale the process runs in.

@@ -1,8 +1,9 @@
 // Path data from anywhere (files, the clipboard) must never crash, hang or
 // produce coordinates that are not finite floats, and what the writer makes
-// of it must read back to the same nodes, but for one closing side shorter
+// of it must read back to the same nodes, but for one closing gap shorter
 // than the point tolerance: "Z" is written for ends that are the same point
-// within the tolerance, and reading it closes them exactly.
+// within the tolerance, with the last point written as the start where it
+// can be, and reading it closes them exactly.
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 
@@ -28,11 +29,27 @@ bool sameNodes(const NodeList &a, const NodeList &b, int count)
     return true;
 }
 
-// b is a, or a with one more line node closing a sub-tolerance gap.
+// Where the last subpath of a list starts.
+SPoint lastSubpathStart(const NodeList &nodes)
+{
+    int start = 0;
+    for (int i = 0; i < nodes.count; ++i) {
+        if (nodes[i].kind == NodeMove)
+            start = i;
+    }
+    return position(nodes[start]);
+}
+
+// b is a closed up to a sub-tolerance gap: a itself, a with one more line
+// node closing the gap, or a with its last node moved onto its subpath's
+// start.
 bool sameOrClosed(const NodeList &a, const NodeList &b)
 {
-    if (b.count == a.count)
-        return sameNodes(a, b, a.count);
+    if (b.count == a.count) {
+        return sameNodes(a, b, a.count)
+            || (sameNodes(a, b, a.count - 1) && isNear(position(a.last()), position(b.last()))
+                && b.last().x == lastSubpathStart(b).x && b.last().y == lastSubpathStart(b).y);
+    }
     return b.count == a.count + 1 && sameNodes(a, b, a.count) && b.last().kind == NodeLine
         && isNear(position(a.last()), position(b.last()));
 }

@@ -56,6 +56,7 @@ void TestPathData::formatReal_data()
     QTest::newRow("negative") << -3.25 << "-3.25";
     QTest::newRow("NaN is never written") << double(NAN) << "0";
     QTest::newRow("infinity is never written") << double(INFINITY) << "0";
+    QTest::newRow("negative zero is zero") << -0.0 << "0";
 }
 
 void TestPathData::formatReal()
