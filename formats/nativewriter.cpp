@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -190,6 +191,22 @@ void writeMarkers(QXmlStreamWriter &w, QString &buffer, SShape &shape, const QSt
               definitions);
 }
 
+// The finest step an outline coordinate is written in. Reading maps each
+// point into the shape's frame as a float; scaled back out, that float's
+// last bit must stay below half a step, or a coordinate near zero (where
+// six digits are finer than the frame) would change on the first reopening.
+double outlineStep(const SShape &shape)
+{
+    const SMatrix &m = shape.matrix;
+    const double scale = std::max(std::hypot(m.m[0][0], m.m[0][1]), std::hypot(m.m[1][0], m.m[1][1]));
+    const QRectF &b = shape.bounds;
+    const double reach = std::max({std::fabs(b.left()), std::fabs(b.right()), std::fabs(b.top()), std::fabs(b.bottom())});
+    const double halfUlp = scale * reach * std::ldexp(1.0, -24);
+    if (!(halfUlp > 0) || !std::isfinite(halfUlp))
+        return 0;
+    return std::pow(10.0, std::ceil(std::log10(8 * halfUlp)));
+}
+
 void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
 {
     const QString n = QString::number(shape.shapeNumber);
@@ -205,7 +222,7 @@ void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
     const SStyle &s = shape.style;
     const bool markers = s.markerStart != 0 || s.markerEnd != 0;
     const bool pattern = s.fill.kind == PaintPattern || s.stroke.kind == PaintPattern;
-    const QString outline = writePathData(fromPainterPath(shape.outline()));
+    const QString outline = writePathData(fromPainterPath(shape.outline()), outlineStep(shape));
     QPainterPath outlineAsWritten;
     if (s.shadowEnabled || markers || pattern)
         parsePathData(outline, outlineAsWritten);

@@ -10,12 +10,13 @@
 
 namespace {
 
-// Writes x "," y " " at out.
-char *writePoint(char *out, const SPathNode &n)
+// Writes x "," y " " at out, each a multiple of step when one is given.
+char *writePoint(char *out, const SPathNode &n, double step)
 {
-    out = writeReal(out, n.x);
+    auto onStep = [step](float v) { return step > 0 ? std::round(double(v) / step) * step : double(v); };
+    out = writeReal(out, onStep(n.x));
     *out++ = ',';
-    out = writeReal(out, n.y);
+    out = writeReal(out, onStep(n.y));
     *out++ = ' ';
     return out;
 }
@@ -25,7 +26,7 @@ constexpr size_t kMaxStepText = 1 + 3 * (2 * kRealTextSize + 2);
 
 } // namespace
 
-QString writePathData(const NodeList &nodes)
+QString writePathData(const NodeList &nodes, double coordinateStep)
 {
     std::string out(size_t(nodes.count) * 20 + kMaxStepText + 1, '\0');
     char *at = out.data();
@@ -55,7 +56,7 @@ QString writePathData(const NodeList &nodes)
             lastStart = step.from;
             *at++ = 'M';
             char *point = at;
-            at = writePoint(at, nodes[step.from]);
+            at = writePoint(at, nodes[step.from], coordinateStep);
             notePoint(point);
             startPoint = lastPoint;
             startPointSize = lastPointSize;
@@ -64,7 +65,7 @@ QString writePathData(const NodeList &nodes)
         case NodeStep::Line: {
             char *letter = at++;
             *letter = 'L';
-            at = writePoint(at, nodes[step.to]);
+            at = writePoint(at, nodes[step.to], coordinateStep);
             const size_t point = size_t(letter + 1 - out.data());
             if (sameText(point, size_t(at - letter - 1), lastPoint, lastPointSize))
                 at = letter;
@@ -77,7 +78,7 @@ QString writePathData(const NodeList &nodes)
             char *point = at;
             for (int i = step.from + 1; i <= step.to; ++i) {
                 point = at;
-                at = writePoint(at, nodes[i]);
+                at = writePoint(at, nodes[i], coordinateStep);
             }
             notePoint(point);
             break;

@@ -12,10 +12,12 @@ BUILD_PACKAGES=(
 # tests, the fonts text layout is measured with, locale sources for the
 # locale test, another SVG renderer to check exports against, Boost.Geometry
 # to check the boolean operations against, and the desktop's validators for
-# the installed launcher entry and metainfo, and X input from outside for
-# the test that kills the editor. The sanitizer runtimes come with g++.
+# the installed launcher entry and metainfo, X input from outside for the
+# test that kills the editor, and real drawings nobody here made (clip art,
+# the W3C and librsvg test files) for the file tests. The sanitizer runtimes
+# come with g++.
 TEST_PACKAGES=(xvfb xauth fonts-dejavu-core locales libgl1-mesa-dri librsvg2-bin libboost-dev
-    desktop-file-utils appstream xdotool)
+    desktop-file-utils appstream xdotool openclipart-svg librsvg2-tests)
 
 # Fuzzing with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -156,6 +156,9 @@ void TestNativeReader::openAndSaveIsByteIdentical_data()
         QStringLiteral("/usr/share/icons/Adwaita/scalable/emblems/emblem-favorite-symbolic.svg"),
         // A closing side that six digits shrink to nothing was dropped.
         QStringLiteral("/usr/share/openclipart/svg/education/books/open_book_01.svg"),
+        // Glyph outlines whose coordinates near zero were written finer
+        // than the shape's float frame holds.
+        QStringLiteral("/usr/libexec/installed-tests/RSVG/fixtures/render-crash/777155-zero-sized-pattern.svg"),
     };
     for (const QString &path : real) {
         SDocument imported;
