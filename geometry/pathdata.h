@@ -16,8 +16,8 @@
 // its own start). A 100 x 50 rectangle at (10, 20) reads
 // "M10,20 L110,20 L110,70 L10,70 L10,20 Z".
 // A coordinateStep above 0 writes every coordinate as its nearest multiple:
-// a writer whose reader keeps fewer digits than six give near zero (a
-// shape's float frame) uses it so that reading does not show in the text.
+// near zero, six digits can be finer than the float frame a reader maps a
+// point into, and the step keeps what reading changes out of the text.
 QString writePathData(const NodeList &nodes, double coordinateStep = 0);
 
 // Reads SVG 1.1 path data (M L H V C S Q T A Z, absolute and relative) into
