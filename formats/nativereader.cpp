@@ -3,7 +3,6 @@
 #include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgimport.h"
-#include "formats/svgsanitizer.h"
 #include "formats/svgvalues.h"
 #include "formats/xmlbytes.h"
 #include "geometry/diagnostic.h"

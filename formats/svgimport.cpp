@@ -4,7 +4,6 @@
 #include "formats/svg/svgdom.h"
 #include "formats/svg/svgemit.h"
 #include "formats/svg/svgroot.h"
-#include "formats/svgsanitizer.h"
 #include "geometry/pathconvert.h"
 
 #include <QLinearGradient>
@@ -104,11 +103,9 @@ void strokeFromPen(const QPen &pen, const QTransform &A, const QRectF &objectBox
 FileReport importPlainSvg(SDocument &doc, const QByteArray &data)
 {
     FileReport report;
-    QByteArray clean = sanitizeSvg(data, report);
+    std::unique_ptr<SvgNode> root = parseSvgTree(data, report);
     if (report.status == FileReport::NotSvg)
         return report;
-    std::unique_ptr<SvgNode> root = parseSvgTree(clean);
-    clean.clear(); // the tree holds all of it now
     if (!root) {
         doc.setCanvasSize(640, 480);
         return report;

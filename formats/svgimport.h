@@ -8,7 +8,7 @@
 #include <QTransform>
 
 // Imports SVG from another program onto the document's current layer: the
-// sanitized file is read into a tree, styled (sheets and cascade), and
+// file is read into a tree (kept safe as it is read: parseSvgTree), styled (sheets and cascade), and
 // walked in painting order; every painted outline becomes a path shape with
 // the fill and stroke in effect (text as glyph outlines, clipped outlines
 // cut by the clip), every embedded bitmap an image shape. The canvas is the

@@ -322,3 +322,38 @@ QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report)
         return QByteArray();
     return withoutDocumentType(text, report);
 }
+
+namespace {
+
+// The length of the valid UTF-8 sequence at p, or 0.
+int utf8SequenceLength(const uchar *p, const uchar *end)
+{
+    const uchar c = p[0];
+    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || end - p < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+qint64 repairUtf8(QByteArray &data)
+{
+    const uchar *begin = reinterpret_cast<const uchar *>(data.constData()), *end = begin + data.size();
+    qint64 line = 1;
+    for (const uchar *p = begin; p < end;) {
+        const int length = utf8SequenceLength(p, end);
+        if (length == 0) {
+            data = QString::fromUtf8(data).toUtf8(); // bad bytes become U+FFFD
+            return line;
+        }
+        if (*p == '\n')
+            ++line;
+        p += length;
+    }
+    return 0;
+}

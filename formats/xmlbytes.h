@@ -24,6 +24,11 @@
 // the prepared text are those of the file up to the first expansion.
 QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report);
 
+// Makes UTF-8 text valid, replacing bytes that are not UTF-8 so that a
+// single bad byte does not lose the whole file. Returns the line of the
+// first bad byte, or 0 when there was none.
+qint64 repairUtf8(QByteArray &data);
+
 // Characters entity references may add to a document, in all.
 constexpr qsizetype kMaxEntityExpansion = 1'000'000;
 

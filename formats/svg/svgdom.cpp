@@ -1,8 +1,19 @@
 #include "formats/svg/svgdom.h"
 
+#include "formats/xmlbytes.h"
+
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 
 namespace {
+
+// An image may only refer to data it carries itself.
+bool isExternalReference(QStringView element, const QXmlStreamAttribute &attribute)
+{
+    if (element != u"image" || attribute.name() != u"href")
+        return false;
+    return !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
 
 bool keepsCharacters(const SvgNode &node)
 {
@@ -15,22 +26,38 @@ bool keepsCharacters(const SvgNode &node)
 
 } // namespace
 
-std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &clean)
+std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report)
 {
-    QXmlStreamReader reader(clean);
+    report = FileReport();
+    QXmlStreamReader reader(data);
     std::unique_ptr<SvgNode> root;
     SvgNode *current = nullptr;
-    int count = 0;
+    int count = 0, depth = 0;
+    qsizetype textLength = 0, runLength = 0; // in the document, in the run of text being read
+    QXmlStreamReader::TokenType previous = QXmlStreamReader::NoToken;
     while (!reader.atEnd() && count < kMaxSvgNodes) {
+        previous = reader.tokenType();
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (!root && reader.name() != u"svg") {
+                report.status = FileReport::NotSvg;
+                report.detail = QCoreApplication::translate("FileReport", "its first element is <%1>, not <svg>")
+                                    .arg(reader.name().toString());
+                return nullptr;
+            }
+            if (++depth > kMaxSvgDepth) {
+                reader.raiseError(QCoreApplication::translate("FileReport", "elements nested more than %1 deep")
+                                      .arg(kMaxSvgDepth));
+                break;
+            }
             auto node = std::make_unique<SvgNode>();
             node->name = reader.name().toString();
             const QStringView ns = reader.namespaceUri();
             node->foreign = !ns.isEmpty() && ns != u"http://www.w3.org/2000/svg";
             for (const QXmlStreamAttribute &a : reader.attributes()) {
                 const QStringView ans = a.namespaceUri();
-                if (ans.isEmpty() || ans == u"http://www.w3.org/1999/xlink" || ans == u"http://www.w3.org/XML/1998/namespace")
+                if ((ans.isEmpty() || ans == u"http://www.w3.org/1999/xlink" || ans == u"http://www.w3.org/XML/1998/namespace")
+                    && !isExternalReference(node->name, a))
                     node->attributes.emplace_back(a.name().toString(), a.value().toString());
             }
             node->parent = current;
@@ -46,10 +73,18 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &clean)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (current)
                 current = current->parent;
             break;
         case QXmlStreamReader::Characters:
+            runLength = reader.tokenType() == previous ? runLength + reader.text().size() : reader.text().size();
+            textLength += reader.text().size();
+            if (runLength > kMaxTextLength || textLength > kMaxDocumentText) {
+                reader.raiseError(QCoreApplication::translate("FileReport", "more than %1 characters of text")
+                                      .arg(runLength > kMaxTextLength ? kMaxTextLength : kMaxDocumentText));
+                break;
+            }
             // Only text and style sheets read character data; the white
             // space between other elements would only take memory.
             if (current && keepsCharacters(*current)) {
@@ -61,9 +96,19 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &clean)
                 ++count;
             }
             break;
-        default:
+        default: // comments, processing instructions
             break;
         }
+    }
+    if (reader.hasError()) {
+        if (!root && !data.trimmed().startsWith('<')) {
+            report.status = FileReport::NotSvg;
+            report.detail = reader.errorString();
+            return nullptr;
+        }
+        report.status = FileReport::Malformed;
+        report.line = reader.lineNumber();
+        report.detail = reader.errorString();
     }
     return root;
 }

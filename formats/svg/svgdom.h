@@ -1,5 +1,8 @@
 #pragma once
 
+#include "formats/filestatus.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -49,9 +52,18 @@ private:
 
 // Every element a file may hold; more ends reading as malformed input does.
 constexpr int kMaxSvgNodes = 500000;
+// Deeper nesting than this ends reading, as malformed XML does.
+constexpr int kMaxSvgDepth = 256;
 
-// The tree of sanitized SVG (see sanitizeSvg); null when it has no root.
-std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &clean);
+// The tree of an SVG file whose bytes went through prepareXmlBytes; null
+// when it has no root. Reading is also where a file from elsewhere is kept
+// safe: its first element must be <svg> (NotSvg otherwise); nesting beyond
+// kMaxSvgDepth and text beyond kMaxTextLength in one run or
+// kMaxDocumentText in all end reading as a fault of the XML does, keeping
+// what came before (Malformed, with the line and why); and an image that
+// refers to anything but a data: URL loses the reference, so opening a
+// file never reads other files. The report is Opened otherwise.
+std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report);
 
 // Calls f on node and every node below it, in document order.
 template<typename F>

@@ -10,7 +10,7 @@ constexpr qint64 kMaxSvgImagePixels = 64 * 1024 * 1024;
 
 // The bitmap of a data: URL (PNG, JPEG, GIF and the other formats Qt
 // reads, base64 or percent-encoded). A null image for any other reference
-// or none (other files are never read, and the sanitizer has already
+// or none (other files are never read, and reading the tree has already
 // removed such references), for data that does not decode and for images
 // beyond kMaxSvgImagePixels; each is counted.
 QImage decodeDataUrl(QStringView href, SvgSimplifications &simplifications);
