@@ -5,12 +5,14 @@
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,12 +33,22 @@ std::optional<QString> xdotool(const QStringList &arguments, int timeoutMs = 600
 }
 
 // The first visible top-level window whose title matches, waiting for it.
+// xdotool gives up with an X error when a window it is looking at goes
+// away meanwhile (a starting editor makes and drops some): it searches
+// again, within a minute in all.
 QString waitForWindow(const QString &titlePattern)
 {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), titlePattern})
-        .value_or(QString())
-        .section(QLatin1Char('\n'), 0, 0);
+    QDeadlineTimer deadline(60000);
+    do {
+        const std::optional<QString> found =
+            xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), titlePattern},
+                    int(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (found && !found->isEmpty())
+            return found->section(QLatin1Char('\n'), 0, 0);
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return QString();
 }
 
 // The window's geometry on the screen.
