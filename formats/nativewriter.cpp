@@ -20,13 +20,6 @@ QString yesNo(bool v) { return v ? QStringLiteral("yes") : QStringLiteral("no");
 QString oneZero(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 QString real(double v) { return realText(v); }
 
-// In double, as outlines are mapped: a gradient far from the origin keeps
-// the digits of its radius and ends.
-QPointF mapped(const SPoint &p, const SMatrix &m)
-{
-    return toQt(m).map(QPointF(p.x, p.y));
-}
-
 // Fragments are written without formatting, each by a writer of its own.
 class Fragment {
 public:
@@ -261,14 +254,14 @@ QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &
         w.writeStartElement(linear ? QStringLiteral("linearGradient") : QStringLiteral("radialGradient"));
         w.writeAttribute(QStringLiteral("id"), id);
         w.writeAttribute(QStringLiteral("gradientUnits"), QStringLiteral("userSpaceOnUse"));
-        const QPointF start = mapped(paint.start, matrix), end = mapped(paint.end, matrix);
+        const QPointF start = fromFrame(paint.start, matrix), end = fromFrame(paint.end, matrix);
         if (linear) {
             w.writeAttribute(QStringLiteral("x1"), real(start.x()));
             w.writeAttribute(QStringLiteral("y1"), real(start.y()));
             w.writeAttribute(QStringLiteral("x2"), real(end.x()));
             w.writeAttribute(QStringLiteral("y2"), real(end.y()));
         } else {
-            const QPointF focal = mapped(paint.focal, matrix);
+            const QPointF focal = fromFrame(paint.focal, matrix);
             w.writeAttribute(QStringLiteral("cx"), real(start.x()));
             w.writeAttribute(QStringLiteral("cy"), real(start.y()));
             w.writeAttribute(QStringLiteral("r"), real(QLineF(start, end).length()));

@@ -80,6 +80,11 @@ SPoint toFrame(const QPointF &p, float z, const SMatrix &M)
     return {float((dx * m[1][1] - dy * m[1][0]) / det), float((dy * m[0][0] - dx * m[0][1]) / det), z, 0};
 }
 
+QPointF fromFrame(const SPoint &p, const SMatrix &M)
+{
+    return toQt(M).map(QPointF(p.x, p.y));
+}
+
 SMatrix rotation(SPoint axis, float radians)
 {
     normalize(axis);

@@ -39,6 +39,9 @@ SPoint toFrame(const SPoint &p, const SMatrix &M);
 // The same for a point given in double, as a file gives it: a point far
 // from the origin keeps the digits a float would round away.
 SPoint toFrame(const QPointF &p, float z, const SMatrix &M);
+// The other way: p of M's frame in the plane, in double as outlines are
+// mapped, so a gradient far from the origin keeps its digits.
+QPointF fromFrame(const SPoint &p, const SMatrix &M);
 
 // Rotation by radians about the axis (normalised first); about (0, 0, 1) a
 // positive angle turns (1, 0, 0) towards (0, 1, 0).

@@ -11,12 +11,6 @@
 
 namespace {
 
-QPointF mapped(const SPoint &p, const SMatrix &m)
-{
-    const SPoint q = transform(p, m);
-    return {q.x, q.y};
-}
-
 // Stops outside [0, 1] (from files) are pinned to the ends, where Qt wants them.
 void addStops(QGradient &gradient, const SArray<SColorStop> &stops)
 {
@@ -34,14 +28,14 @@ QBrush SShape::brushForPaint(const SPaint &paint, SMatrix *patternMatrix) const
         return QBrush();
     switch (paint.kind) {
     case PaintLinear: {
-        QLinearGradient gradient(mapped(paint.start, matrix), mapped(paint.end, matrix));
+        QLinearGradient gradient(fromFrame(paint.start, matrix), fromFrame(paint.end, matrix));
         addStops(gradient, paint.stops);
         return QBrush(gradient);
     }
     case PaintRadial: {
-        const QPointF centre = mapped(paint.start, matrix);
-        const double radius = QLineF(centre, mapped(paint.end, matrix)).length();
-        QRadialGradient gradient(centre, radius, mapped(paint.focal, matrix));
+        const QPointF centre = fromFrame(paint.start, matrix);
+        const double radius = QLineF(centre, fromFrame(paint.end, matrix)).length();
+        QRadialGradient gradient(centre, radius, fromFrame(paint.focal, matrix));
         addStops(gradient, paint.stops);
         return QBrush(gradient);
     }

@@ -46,9 +46,11 @@ SPoint lastSubpathStart(const NodeList &nodes)
 bool sameOrClosed(const NodeList &a, const NodeList &b)
 {
     if (b.count == a.count) {
-        return sameNodes(a, b, a.count)
-            || (sameNodes(a, b, a.count - 1) && isNear(position(a.last()), position(b.last()))
-                && b.last().x == lastSubpathStart(b).x && b.last().y == lastSubpathStart(b).y);
+        if (sameNodes(a, b, a.count))
+            return true;
+        const SPoint start = lastSubpathStart(b);
+        return sameNodes(a, b, a.count - 1) && isNear(position(a.last()), position(b.last()))
+            && b.last().x == start.x && b.last().y == start.y;
     }
     return b.count == a.count + 1 && sameNodes(a, b, a.count) && b.last().kind == NodeLine
         && isNear(position(a.last()), position(b.last()));
