@@ -4,6 +4,7 @@
 #include "formats/svg/svgdom.h"
 #include "formats/svg/svgemit.h"
 #include "formats/svg/svgroot.h"
+#include "formats/svg/svgtransform.h"
 #include "geometry/pathconvert.h"
 
 #include <QLinearGradient>
@@ -36,12 +37,6 @@ SArray<SColorStop> stopsOf(const QGradient &gradient)
     for (const QGradientStop &stop : gradient.stops())
         stops.append({float(stop.first), stop.second});
     return stops;
-}
-
-// How much A scales lengths, on average over directions.
-double scaleOf(const QTransform &A)
-{
-    return std::sqrt(std::fabs(A.m11() * A.m22() - A.m12() * A.m21()));
 }
 
 } // namespace
@@ -95,7 +90,7 @@ void strokeFromPen(const QPen &pen, const QTransform &A, const QRectF &objectBox
 {
     style.stroke = paintFromBrush(pen.brush(), A, objectBox);
     style.stroke.enabled = pen.style() != Qt::NoPen && pen.brush().style() != Qt::NoBrush;
-    style.strokeWidth = float(pen.widthF() * scaleOf(A));
+    style.strokeWidth = float(pen.widthF() * averageScale(A));
     style.joinStyle = strokeJoinOf(pen.joinStyle());
     style.capStyle = strokeCapOf(pen.capStyle());
 }

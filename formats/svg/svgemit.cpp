@@ -4,6 +4,7 @@
 #include "formats/svg/svgcss.h"
 #include "formats/svg/svgimage.h"
 #include "formats/svg/svgpaintserver.h"
+#include "formats/svg/svgpattern.h"
 #include "formats/svg/svgshapes.h"
 #include "formats/svg/svgtext.h"
 #include "formats/svg/svgtransform.h"
@@ -12,6 +13,7 @@
 #include "geometry/pathconvert.h"
 #include "model/document.h"
 #include "model/imagestore.h"
+#include "model/paintlist.h"
 #include "pathops/boolean.h"
 #include "pathops/outlinestroke.h"
 
@@ -21,6 +23,15 @@
 #include <QPen>
 
 namespace {
+
+// Patterns drawn within patterns deeper than this are left unpainted.
+constexpr int kMaxPatternDepth = 4;
+// Pattern fills are rendered at this many pixels per canvas unit (crisp
+// when zoomed in twice), an image at most kMaxPatternImagePixels, and all of
+// a document's at most kMaxPatternPixels.
+constexpr double kPatternPixelsPerUnit = 2;
+constexpr double kMaxPatternImagePixels = 4e6;
+constexpr qint64 kMaxPatternPixels = 64'000'000;
 
 // Whether a placed outline or image stays within what the model's float
 // coordinates hold with room for its own arithmetic.
@@ -69,7 +80,7 @@ bool conditionsHold(const SvgNode &node)
 } // namespace
 
 SvgEmitter::SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids)
-    : document(document), ids(ids), textBudget(kMaxSvgTextLength)
+    : document(document), ids(ids), textBudget(kMaxSvgTextLength), patternPixelBudget(kMaxPatternPixels)
 {
 }
 
@@ -226,8 +237,8 @@ bool SvgEmitter::applyClipPath(const SvgNode &node, SvgEmitState &state)
     return true;
 }
 
-void SvgEmitter::addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill, const QPen &pen,
-                            const QRectF &box, const SvgStyle &style)
+SShape *SvgEmitter::addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill,
+                               const QPen &pen, const QRectF &box, const SvgStyle &style)
 {
     SShape *shape = document.currentLayer->addPath(canvasOutline);
     const QTransform A = ctm * toQt(inverse(shape->matrix));
@@ -239,6 +250,77 @@ void SvgEmitter::addPainted(const QPainterPath &canvasOutline, const QTransform 
         for (double d : style.dash)
             shape->style.dash.append(float(d / style.strokeWidth));
     }
+    return shape;
+}
+
+std::optional<SvgPatternTile> SvgEmitter::patternOf(const QString &paint, const QRectF &box, const SvgEmitState &state) const
+{
+    if (!QStringView(paint).trimmed().startsWith(u"url("))
+        return std::nullopt;
+    const SvgNode *server = referencedNode(paint, ids);
+    if (!server || server->name != u"pattern")
+        return std::nullopt;
+    return patternTile(*server, box, state.lengths, ids);
+}
+
+void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, const SvgEmitState &state, double opacity)
+{
+    shape.style.fill.enabled = false;
+    if (std::find(patternStack.begin(), patternStack.end(), tile.server) != patternStack.end()
+        || int(patternStack.size()) >= kMaxPatternDepth) {
+        simplifications.add(QStringLiteral("circular or too deep pattern"));
+        return;
+    }
+    // The image covers the shape's frame at kPatternPixelsPerUnit, or
+    // coarser within the budget; its pixels lie on the frame as the model
+    // places a pattern: one scale for both axes from the frame's corner.
+    const QRectF frame = shape.bounds;
+    const QTransform frameToCanvas = toQt(shape.matrix);
+    const double unitsPerLocal = averageScale(frameToCanvas);
+    const double area = frame.width() * frame.height() * unitsPerLocal * unitsPerLocal;
+    double perUnit = kPatternPixelsPerUnit;
+    if (area * perUnit * perUnit > kMaxPatternImagePixels)
+        perUnit = std::sqrt(kMaxPatternImagePixels / area);
+    const int width = std::max(1, int(std::ceil(frame.width() * unitsPerLocal * perUnit)));
+    const int height = std::max(1, int(std::ceil(frame.height() * unitsPerLocal * perUnit)));
+    if (!(area > 0) || qint64(width) * height > patternPixelBudget) {
+        simplifications.add(QStringLiteral("pattern fill beyond %1 pixels").arg(kMaxPatternPixels));
+        return;
+    }
+    patternPixelBudget -= qint64(width) * height;
+    const double s = std::max(frame.width() / width, frame.height() / height);
+    const QTransform pixelsToCanvas = QTransform::fromScale(s, s) * QTransform::fromTranslate(frame.x(), frame.y()) * frameToCanvas;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const SvgStyle tileStyle = styleFromRoot(*tile.content, state.lengths);
+    paintPattern(image, state.ctm * pixelsToCanvas.inverted(), tile, opacity,
+                 [&](QPainter &painter, const QTransform &contentToPixels) {
+                     // The tile's content is read like a drawing of its own
+                     // into a scratch document, sharing this file's budgets.
+                     SDocument scratch;
+                     SvgEmitter inner(scratch, ids);
+                     inner.patternStack = patternStack;
+                     inner.patternStack.push_back(tile.server);
+                     inner.drawn = drawn;
+                     inner.textBudget = textBudget;
+                     inner.patternPixelBudget = patternPixelBudget;
+                     SvgEmitState content;
+                     content.ctm = contentToPixels;
+                     content.style = tileStyle;
+                     content.lengths = state.lengths;
+                     inner.emitChildren(*tile.content, content);
+                     drawn = inner.drawn;
+                     textBudget = inner.textBudget;
+                     patternPixelBudget = inner.patternPixelBudget;
+                     simplifications.add(inner.simplifications);
+                     for (SShape *drawnShape : scratch.currentLayer->shapes) {
+                         prepareToPaint(*drawnShape);
+                         drawnShape->paint(painter);
+                     }
+                 });
+    shape.style.fill = SPaint();
+    shape.style.fill.kind = PaintPattern;
+    shape.style.fill.patternImageId = ImageStore::instance().add(image.convertToFormat(QImage::Format_ARGB32));
 }
 
 void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &state)
@@ -247,38 +329,49 @@ void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &st
         return;
     const SvgStyle &style = state.style;
     const QRectF box = outline.boundingRect();
-    const QBrush fill = paintBrush(style.fill, state.opacity * style.fillOpacity, style.color, box, ids, state.lengths,
-                                   simplifications);
-    const QBrush strokeBrush = paintBrush(style.stroke, state.opacity * style.strokeOpacity, style.color, box, ids,
-                                          state.lengths, simplifications);
-    const bool stroked = strokeBrush.style() != Qt::NoBrush && style.strokeWidth > 0;
-    const QPen pen = stroked ? QPen(strokeBrush, style.strokeWidth, Qt::SolidLine, style.cap, style.join) : QPen(Qt::NoPen);
+    const double fillOpacity = state.opacity * style.fillOpacity, strokeOpacity = state.opacity * style.strokeOpacity;
+    const std::optional<SvgPatternTile> fillPattern = patternOf(style.fill, box, state),
+                                        strokePattern = patternOf(style.stroke, box, state);
+    const QBrush fill = fillPattern ? QBrush()
+                                    : paintBrush(style.fill, fillOpacity, style.color, box, ids, state.lengths, simplifications);
+    const QBrush strokeBrush = strokePattern ? QBrush()
+                                             : paintBrush(style.stroke, strokeOpacity, style.color, box, ids, state.lengths,
+                                                          simplifications);
+    const bool filled = fillPattern || fill.style() != Qt::NoBrush;
+    const bool stroked = (strokePattern || strokeBrush.style() != Qt::NoBrush) && style.strokeWidth > 0;
     const QPainterPath canvasOutline = state.ctm.map(outline);
     if (!withinRange(canvasOutline.boundingRect())) {
         simplifications.add(QStringLiteral("coordinates out of range"));
         return;
     }
-    if (!state.clip) {
-        addPainted(canvasOutline, state.ctm, fill, pen, box, style);
+    if (!state.clip && !strokePattern) {
+        const QPen pen = stroked ? QPen(strokeBrush, style.strokeWidth, Qt::SolidLine, style.cap, style.join) : QPen(Qt::NoPen);
+        SShape *shape = addPainted(canvasOutline, state.ctm, fill, pen, box, style);
+        if (fillPattern)
+            fillWithPattern(*shape, *fillPattern, state, fillOpacity);
         return;
     }
-    // Clipped, the fill and the stroke become separate areas cut by the
-    // clip: the stroke is outlined first.
-    if (fill.style() != Qt::NoBrush) {
-        const NodeList area = booleanPaths(fromPainterPath(canvasOutline), *state.clip, BooleanIntersect).nodes;
-        if (!area.isEmpty())
-            addPainted(toPainterPath(area), state.ctm, fill, QPen(Qt::NoPen), box, style);
-    }
+    // Clipped or painted with a pattern, the fill and the stroke become
+    // separate areas (cut by the clip): the stroke is outlined first.
+    auto addArea = [&](const NodeList &area, const QBrush &brush, const std::optional<SvgPatternTile> &pattern,
+                       double opacity) {
+        const NodeList kept = state.clip && !area.isEmpty() ? booleanPaths(area, *state.clip, BooleanIntersect).nodes : area;
+        if (kept.isEmpty())
+            return;
+        SShape *shape = addPainted(toPainterPath(kept), state.ctm, brush, QPen(Qt::NoPen), box, style);
+        if (pattern)
+            fillWithPattern(*shape, *pattern, state, opacity);
+    };
+    if (filled)
+        addArea(fromPainterPath(canvasOutline), fill, fillPattern, fillOpacity);
     if (stroked) {
         if (!style.dash.empty())
-            simplifications.add(QStringLiteral("dashes on a clipped stroke"));
-        const double scale = std::sqrt(std::fabs(state.ctm.determinant()));
-        const NodeList band = strokeOutline(canvasOutline, float(style.strokeWidth * scale), strokeCapOf(style.cap),
-                                            strokeJoinOf(style.join), float(style.miterLimit))
-                                  .nodes;
-        const NodeList area = band.isEmpty() ? band : booleanPaths(band, *state.clip, BooleanIntersect).nodes;
-        if (!area.isEmpty())
-            addPainted(toPainterPath(area), state.ctm, strokeBrush, QPen(Qt::NoPen), box, style);
+            simplifications.add(QStringLiteral("dashes on an outlined stroke"));
+        const double scale = averageScale(state.ctm);
+        addArea(strokeOutline(canvasOutline, float(style.strokeWidth * scale), strokeCapOf(style.cap), strokeJoinOf(style.join),
+                              float(style.miterLimit))
+                    .nodes,
+                strokeBrush, strokePattern, strokeOpacity);
     }
 }
 

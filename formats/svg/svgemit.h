@@ -2,6 +2,7 @@
 
 #include "formats/svg/svgdom.h"
 #include "formats/svg/svglength.h"
+#include "formats/svg/svgpattern.h"
 #include "formats/svg/svgsimplifications.h"
 #include "formats/svg/svgstyle.h"
 
@@ -14,8 +15,10 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 
 class SDocument;
+class SShape;
 
 // Elements beyond this many, counted after use expansion, are dropped and
 // reported: a few uses of uses can otherwise stand for billions.
@@ -55,8 +58,15 @@ private:
     void emitOutline(const QPainterPath &outline, const SvgEmitState &state);
     // A path shape for canvasOutline with the fill and pen given in the
     // user space that ctm places; box is the outline's box in user space.
-    void addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill, const QPen &pen,
-                    const QRectF &box, const SvgStyle &style);
+    SShape *addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill, const QPen &pen,
+                       const QRectF &box, const SvgStyle &style);
+    // The tile of the pattern a paint refers to, when it refers to one that
+    // paints something over an outline whose box in user space is box.
+    std::optional<SvgPatternTile> patternOf(const QString &paint, const QRectF &box, const SvgEmitState &state) const;
+    // Gives the shape a fill of the pattern as it shows over the shape: the
+    // tile repeated into an image covering the shape's frame. The pattern
+    // lies in the user space state.ctm places.
+    void fillWithPattern(SShape &shape, const SvgPatternTile &tile, const SvgEmitState &state, double opacity);
     // Narrows state's clip by the element's clip-path; false when nothing
     // of the element can show.
     bool applyClipPath(const SvgNode &node, SvgEmitState &state);
@@ -70,6 +80,10 @@ private:
     SDocument &document;
     const QHash<QString, SvgNode *> &ids;
     std::vector<const SvgNode *> useStack;
+    // The patterns whose tiles are being drawn, innermost last.
+    std::vector<const SvgNode *> patternStack;
     int drawn = 0;
     int textBudget;
+    // Pattern fill pixels the document may still take.
+    qint64 patternPixelBudget;
 };

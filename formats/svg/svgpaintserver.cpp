@@ -13,48 +13,21 @@
 
 namespace {
 
-// Gradient chains longer than this are cut (they are cycles or hostile).
-constexpr int kMaxHrefChain = 32;
 // Spread repetitions expanded over a shape at most.
 constexpr int kMaxSpreadPeriods = 64;
 
-// A gradient's attributes and stops after following its href chain: the
-// first element in the chain that has an attribute gives it, and the first
-// that has stops gives them.
-struct GradientChain {
-    std::vector<const SvgNode *> elements;
-
-    QString attribute(const QString &name) const
-    {
-        for (const SvgNode *e : elements) {
-            if (e->has(name))
-                return e->attribute(name);
-        }
-        return {};
-    }
-    const SvgNode *stopOwner() const
-    {
-        for (const SvgNode *e : elements) {
-            for (const auto &child : e->children) {
-                if (child->name == u"stop")
-                    return e;
-            }
-        }
-        return nullptr;
-    }
-};
-
-GradientChain chainOf(const SvgNode *gradient, const QHash<QString, SvgNode *> &ids)
+// Qt keeps one stop per position, the last: stops at one position (a hard
+// edge, or a pad colour after the end) are kept a hair apart, within 0 to 1.
+void separateStops(QGradientStops &stops)
 {
-    GradientChain chain;
-    for (const SvgNode *e = gradient; e && int(chain.elements.size()) < kMaxHrefChain;) {
-        if (std::find(chain.elements.begin(), chain.elements.end(), e) != chain.elements.end())
-            break;
-        chain.elements.push_back(e);
-        const SvgNode *next = referencedNode(e->attribute(QStringLiteral("href")), ids);
-        e = next && (next->name == u"linearGradient" || next->name == u"radialGradient") ? next : nullptr;
-    }
-    return chain;
+    constexpr double kHair = 1e-5;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        stops[i].first = std::max(stops[i].first, stops[i - 1].first + kHair);
+    if (stops.isEmpty() || stops.last().first <= 1)
+        return;
+    stops.last().first = 1;
+    for (qsizetype i = stops.size() - 2; i >= 0; --i)
+        stops[i].first = std::max(0.0, std::min(stops[i].first, stops[i + 1].first - kHair));
 }
 
 QGradientStops stopsOf(const SvgNode &owner, double opacity)
@@ -73,6 +46,7 @@ QGradientStops stopsOf(const SvgNode &owner, double opacity)
         color.setAlphaF(float(color.alphaF() * stopOpacity * opacity));
         stops.append({last, color});
     }
+    separateStops(stops);
     return stops;
 }
 
@@ -91,14 +65,10 @@ QGradientStops spreadStops(const QGradientStops &stops, const SpreadRange &range
         for (int i = 0; i < stops.size(); ++i) {
             const QGradientStop &s = stops[mirrored ? stops.size() - 1 - i : i];
             const double t = mirrored ? 1 - s.first : s.first;
-            double at = (k - range.first + t) / periods;
-            // Qt merges stops at one position: keep each a hair after the
-            // one before, so a period's last colour still meets the next's first.
-            if (!out.isEmpty() && at <= out.last().first + 1e-5)
-                at = std::min(1.0, out.last().first + 1e-5);
-            out.append({at, s.second});
+            out.append({(k - range.first + t) / periods, s.second});
         }
     }
+    separateStops(out);
     return out;
 }
 
@@ -116,8 +86,8 @@ QBrush gradientBrush(const SvgNode &gradient, double opacity, const QRectF &obje
                      const QHash<QString, SvgNode *> &ids, const SvgLengthContext &context,
                      SvgSimplifications &simplifications)
 {
-    const GradientChain chain = chainOf(&gradient, ids);
-    const SvgNode *owner = chain.stopOwner();
+    const SvgServerChain chain = serverChain(gradient, ids);
+    const SvgNode *owner = chain.contentOwner(QStringLiteral("stop"));
     if (!owner)
         return Qt::NoBrush;
     QGradientStops stops = stopsOf(*owner, opacity);
@@ -195,6 +165,43 @@ QBrush gradientBrush(const SvgNode &gradient, double opacity, const QRectF &obje
 
 } // namespace
 
+QString SvgServerChain::attribute(const QString &name) const
+{
+    for (const SvgNode *e : elements) {
+        if (e->has(name))
+            return e->attribute(name);
+    }
+    return {};
+}
+
+const SvgNode *SvgServerChain::contentOwner(const QString &childName) const
+{
+    for (const SvgNode *e : elements) {
+        for (const auto &child : e->children) {
+            if (childName.isEmpty() ? child->name != u"#text" && !child->foreign : child->name == childName)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+SvgServerChain serverChain(const SvgNode &server, const QHash<QString, SvgNode *> &ids)
+{
+    // Chains longer than this are cut: they are cycles or hostile.
+    constexpr int kMaxHrefChain = 32;
+    auto isGradient = [](const SvgNode &e) { return e.name == u"linearGradient" || e.name == u"radialGradient"; };
+    auto sameKind = [&](const SvgNode &e) { return isGradient(server) ? isGradient(e) : e.name == server.name; };
+    SvgServerChain chain;
+    for (const SvgNode *e = &server; e && int(chain.elements.size()) < kMaxHrefChain;) {
+        if (std::find(chain.elements.begin(), chain.elements.end(), e) != chain.elements.end())
+            break;
+        chain.elements.push_back(e);
+        const SvgNode *next = referencedNode(e->attribute(QStringLiteral("href")), ids);
+        e = next && sameKind(*next) ? next : nullptr;
+    }
+    return chain;
+}
+
 SvgNode *referencedNode(QStringView reference, const QHash<QString, SvgNode *> &ids)
 {
     reference = reference.trimmed();
@@ -224,8 +231,10 @@ QBrush paintBrush(const QString &paint, double opacity, const QColor &currentCol
         const SvgNode *server = referencedNode(text, ids);
         if (server && (server->name == u"linearGradient" || server->name == u"radialGradient"))
             return gradientBrush(*server, opacity, objectBox, ids, context, simplifications);
-        if (server)
-            simplifications.add(server->name == u"pattern" ? QStringLiteral("pattern fill") : QStringLiteral("unknown paint"));
+        // A pattern that paints nothing (callers draw the others) takes
+        // the fallback, as a missing server does.
+        if (server && server->name != u"pattern")
+            simplifications.add(QStringLiteral("unknown paint"));
         if (fallback.isEmpty() || fallback == u"none")
             return Qt::NoBrush;
         return paintBrush(fallback.toString(), opacity, currentColor, objectBox, ids, context, simplifications);

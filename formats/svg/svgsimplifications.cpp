@@ -9,3 +9,9 @@ QString SvgSimplifications::summary() const
         parts << QStringLiteral("%1 × %2").arg(it.value()).arg(it.key());
     return parts.join(QStringLiteral(", "));
 }
+
+void SvgSimplifications::add(const SvgSimplifications &other)
+{
+    for (auto it = other.counts.begin(); it != other.counts.end(); ++it)
+        counts[it.key()] += it.value();
+}

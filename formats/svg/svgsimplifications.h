@@ -8,6 +8,7 @@
 class SvgSimplifications {
 public:
     void add(const QString &what) { ++counts[what]; }
+    void add(const SvgSimplifications &other);
     bool isEmpty() const { return counts.isEmpty(); }
     // "2 × filter, 1 × pattern", in the order of the kinds' names.
     QString summary() const;

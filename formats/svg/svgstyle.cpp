@@ -118,3 +118,14 @@ bool isDisplayed(const SvgNode &node)
 {
     return svgProperty(node, QStringLiteral("display")).trimmed() != u"none";
 }
+
+SvgStyle styleFromRoot(const SvgNode &node, const SvgLengthContext &context)
+{
+    std::vector<const SvgNode *> line;
+    for (const SvgNode *n = &node; n; n = n->parent)
+        line.push_back(n);
+    SvgStyle style;
+    for (auto it = line.rbegin(); it != line.rend(); ++it)
+        style = cascadeStyle(style, **it, context);
+    return style;
+}

@@ -37,6 +37,11 @@ struct SvgStyle {
 // The style of node from its parent's style.
 SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLengthContext &context);
 
+// The style of node cascaded from the root through its ancestors: for
+// content drawn where it is referenced, which inherits from where it is
+// defined (a pattern's tile).
+SvgStyle styleFromRoot(const SvgNode &node, const SvgLengthContext &context);
+
 // "opacity" and the other properties that do not inherit, read straight
 // from the element.
 double elementOpacity(const SvgNode &node, const QString &property = QStringLiteral("opacity"));

@@ -52,3 +52,8 @@ QTransform parseSvgTransform(QStringView text)
     }
     return result;
 }
+
+double averageScale(const QTransform &transform)
+{
+    return std::sqrt(std::fabs(transform.determinant()));
+}

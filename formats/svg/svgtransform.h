@@ -7,3 +7,6 @@
 // to right as SVG composes it. Reading stops at the first item that does
 // not parse, keeping those before it.
 QTransform parseSvgTransform(QStringView text);
+
+// How much a transform scales lengths, on average over directions.
+double averageScale(const QTransform &transform);

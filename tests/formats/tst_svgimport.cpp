@@ -309,13 +309,28 @@ void TestSvgImport::matchesAnotherRenderer_data()
                        "<rect x=\"130\" y=\"10\" width=\"100\" height=\"60\" fill=\"url(#turned)\"/>"
                        "<rect x=\"10\" y=\"90\" width=\"100\" height=\"60\" fill=\"url(#reflect)\"/>"
                        "<rect x=\"130\" y=\"90\" width=\"100\" height=\"60\" fill=\"url(#repeat)\" stroke=\"url(#missing) black\"/>");
-    QTest::newRow("radial gradients with a focus and spread")
+    QTest::newRow("radial gradients with a focus, spread and stops at one offset")
         << svgOf(size, "<defs><radialGradient id=\"r\" cx=\"0.5\" cy=\"0.5\" r=\"0.4\" fx=\"0.3\" fy=\"0.4\">"
-                       "<stop offset=\"0\" stop-color=\"white\"/><stop offset=\"1\" stop-color=\"#804\"/></radialGradient>"
+                       "<stop offset=\"0\" stop-color=\"white\"/><stop offset=\"1\" stop-color=\"#804\"/>"
+                       "<stop offset=\"1\" stop-color=\"#fc0\"/></radialGradient>"
                        "<radialGradient id=\"rep\" r=\"0.2\" spreadMethod=\"repeat\">"
                        "<stop offset=\"0\" stop-color=\"#ff0\"/><stop offset=\"1\" stop-color=\"#080\"/></radialGradient></defs>"
                        "<circle cx=\"60\" cy=\"80\" r=\"50\" fill=\"url(#r)\"/>"
                        "<rect x=\"130\" y=\"30\" width=\"100\" height=\"100\" fill=\"url(#rep)\"/>");
+    QTest::newRow("patterns: units, content units, view box, transform, href, on a stroke, fallback")
+        << svgOf(size, "<defs><pattern id=\"dots\" width=\"20\" height=\"20\" patternUnits=\"userSpaceOnUse\""
+                       " patternTransform=\"rotate(30)\"><rect width=\"20\" height=\"20\" fill=\"#fd8\"/>"
+                       "<circle cx=\"10\" cy=\"10\" r=\"6\" fill=\"#a30\"/></pattern>"
+                       "<pattern id=\"box\" width=\"0.25\" height=\"0.5\" patternContentUnits=\"objectBoundingBox\">"
+                       "<rect width=\"0.125\" height=\"0.25\" fill=\"#36c\"/></pattern>"
+                       "<pattern id=\"view\" href=\"#dots\" viewBox=\"0 0 10 10\" width=\"30\" height=\"30\">"
+                       "<path d=\"M0 0 L10 10\" stroke=\"#063\" stroke-width=\"2\"/></pattern>"
+                       "<pattern id=\"empty\" width=\"0\" height=\"10\"><rect width=\"10\" height=\"10\"/></pattern></defs>"
+                       "<rect x=\"10\" y=\"10\" width=\"100\" height=\"60\" fill=\"url(#dots)\"/>"
+                       "<rect x=\"130\" y=\"10\" width=\"100\" height=\"60\" fill=\"url(#box)\" stroke=\"black\"/>"
+                       "<circle cx=\"60\" cy=\"115\" r=\"35\" fill=\"url(#view)\"/>"
+                       "<rect x=\"140\" y=\"95\" width=\"80\" height=\"50\" fill=\"url(#empty) teal\" stroke=\"url(#dots)\""
+                       " stroke-width=\"10\"/>");
     QTest::newRow("group opacity and stroke properties")
         // Group opacity is folded into each child's alpha, which is exact
         // only where the children do not overlap.
