@@ -112,3 +112,21 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report
     }
     return root;
 }
+
+const SvgNode *switchChoice(const SvgNode &node)
+{
+    auto conditionsHold = [](const SvgNode &child) {
+        if (child.has(QStringLiteral("requiredExtensions")))
+            return false;
+        if (!child.has(QStringLiteral("systemLanguage")))
+            return true;
+        const QStringList languages = child.attribute(QStringLiteral("systemLanguage")).split(u',');
+        return std::any_of(languages.begin(), languages.end(),
+                           [](const QString &language) { return language.trimmed().startsWith(u"en"); });
+    };
+    for (const auto &child : node.children) {
+        if (child->name != u"#text" && !child->foreign && conditionsHold(*child))
+            return child.get();
+    }
+    return nullptr;
+}

@@ -65,6 +65,10 @@ constexpr int kMaxSvgDepth = 256;
 // file never reads other files. The report is Opened otherwise.
 std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report);
 
+// The child a switch draws: the first element whose conditions all hold;
+// null when none does.
+const SvgNode *switchChoice(const SvgNode &node);
+
 // Calls f on node and every node below it, in document order.
 template<typename F>
 void forEachNode(SvgNode &node, const F &f)

@@ -3,6 +3,7 @@
 #include "formats/svg/svgclip.h"
 #include "formats/svg/svgcss.h"
 #include "formats/svg/svgimage.h"
+#include "formats/svg/svgmask.h"
 #include "formats/svg/svgpaintserver.h"
 #include "formats/svg/svgpattern.h"
 #include "formats/svg/svgshapes.h"
@@ -33,6 +34,29 @@ constexpr double kPatternPixelsPerUnit = 2;
 constexpr double kMaxPatternImagePixels = 4e6;
 constexpr qint64 kMaxPatternPixels = 64'000'000;
 
+// A bitmap faded by opacity and, unless clip is empty, with only what clip
+// (in its pixels) lets through, on transparency. Where its pixels show
+// larger than a canvas unit (unitsPerPixel above 1) it is first enlarged,
+// within kMaxPatternImagePixels, so the clip's edge stays as smooth as it
+// shows.
+QImage clippedImage(const QImage &image, const QPainterPath &clip, double unitsPerPixel, double opacity)
+{
+    const double most = std::sqrt(kMaxPatternImagePixels / (double(image.width()) * image.height()));
+    const double up = std::max(1.0, std::min(unitsPerPixel, most));
+    QImage out(std::max(1, int(std::lround(image.width() * up))), std::max(1, int(std::lround(image.height() * up))),
+               QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setOpacity(opacity);
+    painter.scale(double(out.width()) / image.width(), double(out.height()) / image.height());
+    if (!clip.isEmpty())
+        painter.setClipPath(clip);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return out.convertToFormat(QImage::Format_ARGB32);
+}
+
 // Whether a placed outline or image stays within what the model's float
 // coordinates hold with room for its own arithmetic.
 bool withinRange(const QRectF &box)
@@ -60,21 +84,6 @@ bool isNeverRendered(const QString &name)
         QStringLiteral("missing-glyph"), QStringLiteral("font-face-src"), QStringLiteral("#text"),
     };
     return names.contains(name);
-}
-
-// A switch child is chosen when every condition on it holds.
-bool conditionsHold(const SvgNode &node)
-{
-    if (node.has(QStringLiteral("requiredExtensions")))
-        return false;
-    if (node.has(QStringLiteral("systemLanguage"))) {
-        const QStringList languages = node.attribute(QStringLiteral("systemLanguage")).split(u',');
-        bool english = false;
-        for (const QString &language : languages)
-            english = english || language.trimmed().startsWith(u"en");
-        return english;
-    }
-    return true;
 }
 
 } // namespace
@@ -112,21 +121,20 @@ void SvgEmitter::emitNode(const SvgNode &node, const SvgEmitState &parent)
         state.ctm = parseSvgTransform(node.attribute(QStringLiteral("transform"))) * state.ctm;
     if (!svgProperty(node, QStringLiteral("filter")).isEmpty() && svgProperty(node, QStringLiteral("filter")) != u"none")
         simplifications.add(QStringLiteral("filter"));
-    if (!svgProperty(node, QStringLiteral("mask")).isEmpty() && svgProperty(node, QStringLiteral("mask")) != u"none")
-        simplifications.add(QStringLiteral("mask"));
     if (!applyClipPath(node, state))
         return;
+    for (const SvgEmitState &masked : maskedStates(node, state))
+        emitElement(node, parent, masked);
+}
 
+void SvgEmitter::emitElement(const SvgNode &node, const SvgEmitState &parent, SvgEmitState state)
+{
     const QString &name = node.name;
     if (name == u"g" || name == u"a") {
         emitChildren(node, state);
     } else if (name == u"switch") {
-        for (const auto &child : node.children) {
-            if (child->name != u"#text" && !child->foreign && conditionsHold(*child)) {
-                emitNode(*child, state);
-                break;
-            }
-        }
+        if (const SvgNode *chosen = switchChoice(node))
+            emitNode(*chosen, state);
     } else if (name == u"svg") {
         // A nested viewport at x, y; the transform attribute has no effect.
         state.ctm = parent.ctm;
@@ -235,6 +243,26 @@ bool SvgEmitter::applyClipPath(const SvgNode &node, SvgEmitState &state)
         return false;
     state.clip = std::make_shared<const NodeList>(std::move(region));
     return true;
+}
+
+std::vector<SvgEmitState> SvgEmitter::maskedStates(const SvgNode &node, const SvgEmitState &state)
+{
+    const SvgNode *mask = referencedNode(svgProperty(node, QStringLiteral("mask")), ids);
+    if (!mask || mask->name != u"mask")
+        return {state}; // a reference to nothing does not mask
+    std::vector<SvgEmitState> out;
+    for (const SvgMaskPart &part : maskParts(*mask, state.ctm, userBox(node, state.lengths), state.lengths, ids, simplifications)) {
+        NodeList area = part.area;
+        if (state.clip)
+            area = booleanPaths(area, *state.clip, BooleanIntersect).nodes;
+        if (area.isEmpty())
+            continue;
+        SvgEmitState masked = state;
+        masked.clip = std::make_shared<const NodeList>(std::move(area));
+        masked.opacity *= part.alpha;
+        out.push_back(std::move(masked));
+    }
+    return out;
 }
 
 SShape *SvgEmitter::addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill,
@@ -400,21 +428,23 @@ void SvgEmitter::emitImage(const SvgNode &node, const SvgEmitState &state)
         return;
     if (kept != image.rect())
         image = image.copy(kept);
-    if (state.clip)
-        simplifications.add(QStringLiteral("clipped image"));
-    const double opacity = state.opacity * elementOpacity(node);
-    if (opacity < 1) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        QImage faded(image.size(), QImage::Format_ARGB32);
-        faded.fill(Qt::transparent);
-        QPainter painter(&faded);
-        painter.setOpacity(opacity);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = faded;
+    QTransform frame = QTransform::fromTranslate(kept.x(), kept.y()) * fit
+                       * QTransform::fromTranslate(viewport.x(), viewport.y()) * state.ctm;
+    const double opacity = state.opacity;
+    if (state.clip) {
+        if (!frame.isInvertible())
+            return;
+        const QPainterPath clip = frame.inverted().map(toPainterPath(*state.clip));
+        const QRect crop = clip.boundingRect().toAlignedRect().intersected(image.rect());
+        if (crop.isEmpty())
+            return;
+        image = clippedImage(image.copy(crop), QTransform::fromTranslate(-crop.x(), -crop.y()).map(clip),
+                             averageScale(frame), opacity);
+        frame = QTransform::fromScale(double(crop.width()) / image.width(), double(crop.height()) / image.height())
+                * QTransform::fromTranslate(crop.x(), crop.y()) * frame;
+    } else if (opacity < 1) {
+        image = clippedImage(image, QPainterPath(), 1, opacity);
     }
-    const QTransform frame = QTransform::fromTranslate(kept.x(), kept.y()) * fit
-                             * QTransform::fromTranslate(viewport.x(), viewport.y()) * state.ctm;
     if (!withinRange(frame.mapRect(QRectF(image.rect())))) {
         simplifications.add(QStringLiteral("coordinates out of range"));
         return;

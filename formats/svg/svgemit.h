@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class SDocument;
 class SShape;
@@ -54,6 +55,8 @@ public:
 
 private:
     void emitNode(const SvgNode &node, const SvgEmitState &parent);
+    // What the element draws in the state its clip and mask leave.
+    void emitElement(const SvgNode &node, const SvgEmitState &parent, SvgEmitState state);
     void emitShape(const SvgNode &node, const SvgEmitState &state);
     void emitOutline(const QPainterPath &outline, const SvgEmitState &state);
     // A path shape for canvasOutline with the fill and pen given in the
@@ -70,6 +73,10 @@ private:
     // Narrows state's clip by the element's clip-path; false when nothing
     // of the element can show.
     bool applyClipPath(const SvgNode &node, SvgEmitState &state);
+    // The states the element is drawn in under its mask: one per part of
+    // the mask, clipped to the part and faded by its alpha; state alone
+    // when it has no mask, none when the mask hides it.
+    std::vector<SvgEmitState> maskedStates(const SvgNode &node, const SvgEmitState &state);
     void emitImage(const SvgNode &node, const SvgEmitState &state);
     void emitText(const SvgNode &node, const SvgEmitState &state);
     void emitUse(const SvgNode &node, SvgEmitState state);

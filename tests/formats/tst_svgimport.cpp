@@ -346,10 +346,20 @@ void TestSvgImport::matchesAnotherRenderer_data()
                        "<g clip-path=\"url(#c)\"><rect x=\"0\" y=\"0\" width=\"80\" height=\"160\" fill=\"#2a6\"/>"
                        "<rect x=\"80\" y=\"0\" width=\"80\" height=\"160\" fill=\"#26a\"/></g>"
                        "<rect x=\"140\" y=\"30\" width=\"80\" height=\"100\" fill=\"#a62\" stroke=\"black\" stroke-width=\"8\" clip-path=\"url(#box)\"/>");
-    QTest::newRow("embedded image")
-        << svgOf(size, "<image x=\"10\" y=\"10\" width=\"100\" height=\"100\" preserveAspectRatio=\"none\" xlink:href=\"" + pngDataUrl()
+    QTest::newRow("masks: uniform, cut by black, grey and coloured parts, in both unit systems")
+        << svgOf(size, "<defs><mask id=\"half\"><rect width=\"240\" height=\"160\" fill=\"white\" fill-opacity=\"0.5\"/></mask>"
+                       "<mask id=\"ring\" maskUnits=\"userSpaceOnUse\" x=\"130\" y=\"10\" width=\"100\" height=\"90\">"
+                       "<circle cx=\"180\" cy=\"60\" r=\"45\" fill=\"white\"/><circle cx=\"180\" cy=\"60\" r=\"20\"/></mask>"
+                       "<mask id=\"parts\" maskContentUnits=\"objectBoundingBox\"><rect width=\"0.5\" height=\"1\" fill=\"#808080\"/>"
+                       "<rect x=\"0.5\" width=\"0.5\" height=\"1\" fill=\"#c04\"/></mask></defs>"
+                       "<rect x=\"10\" y=\"10\" width=\"100\" height=\"60\" fill=\"#036\" mask=\"url(#half)\"/>"
+                       "<rect x=\"120\" y=\"0\" width=\"120\" height=\"120\" fill=\"#063\" mask=\"url(#ring)\"/>"
+                       "<g mask=\"url(#parts)\"><rect x=\"10\" y=\"90\" width=\"100\" height=\"60\" fill=\"#a50\"/></g>");
+    QTest::newRow("embedded images, one clipped and faded")
+        << svgOf(size, "<clipPath id=\"round\"><circle cx=\"180\" cy=\"80\" r=\"45\"/></clipPath>"
+                       "<image x=\"10\" y=\"10\" width=\"100\" height=\"100\" preserveAspectRatio=\"none\" xlink:href=\"" + pngDataUrl()
                            + "\" style=\"image-rendering: pixelated\"/><image x=\"130\" y=\"10\" width=\"100\" height=\"140\" href=\"" + pngDataUrl()
-                           + "\"/>");
+                           + "\" clip-path=\"url(#round)\" opacity=\"0.7\"/>");
     QTest::newRow("text with spans and anchors")
         << svgOf(size, "<text x=\"120\" y=\"60\" font-family=\"DejaVu Sans\" font-size=\"40\" text-anchor=\"middle\" fill=\"#234\">"
                        "Lu<tspan fill=\"#c40\" font-weight=\"bold\">me</tspan>tra</text>"
