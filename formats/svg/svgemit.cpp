@@ -3,6 +3,7 @@
 #include "formats/svg/svgclip.h"
 #include "formats/svg/svgcss.h"
 #include "formats/svg/svgimage.h"
+#include "formats/svg/svgmarker.h"
 #include "formats/svg/svgmask.h"
 #include "formats/svg/svgpaintserver.h"
 #include "formats/svg/svgpattern.h"
@@ -217,14 +218,61 @@ void SvgEmitter::emitShape(const SvgNode &node, const SvgEmitState &state)
 {
     if (!state.style.visible)
         return;
-    emitOutline(shapeOutline(node, state.lengths), state);
-    const QString start = svgProperty(node, QStringLiteral("marker-start")), mid = svgProperty(node, QStringLiteral("marker-mid")),
-                  end = svgProperty(node, QStringLiteral("marker-end")), all = svgProperty(node, QStringLiteral("marker"));
-    for (const QString &m : {start, mid, end, all}) {
-        if (!m.isEmpty() && m != u"none") {
-            simplifications.add(QStringLiteral("marker"));
-            break;
+    const QPainterPath outline = shapeOutline(node, state.lengths);
+    emitOutline(outline, state);
+    if (node.name == u"path" || node.name == u"line" || node.name == u"polyline" || node.name == u"polygon")
+        emitMarkers(outline, state);
+}
+
+void SvgEmitter::emitMarkers(const QPainterPath &outline, const SvgEmitState &state)
+{
+    auto markerOf = [&](const QString &reference) {
+        const SvgNode *marker = referencedNode(reference, ids);
+        return marker && marker->name == u"marker" ? marker : nullptr;
+    };
+    const SvgNode *start = markerOf(state.style.markerStart), *mid = markerOf(state.style.markerMid),
+                  *end = markerOf(state.style.markerEnd);
+    if (!start && !mid && !end)
+        return;
+    for (const SvgMarkerVertex &vertex : markerVertices(outline)) {
+        const SvgNode *marker = vertex.position == SvgMarkerVertex::Start ? start
+                                : vertex.position == SvgMarkerVertex::End ? end
+                                                                          : mid;
+        if (!marker || !spend())
+            continue;
+        if (std::find(useStack.begin(), useStack.end(), marker) != useStack.end()) {
+            simplifications.add(QStringLiteral("circular marker"));
+            continue;
         }
+        const std::optional<SvgMarkerPlacement> placement =
+            markerPlacement(*marker, vertex, state.style.strokeWidth, state.lengths);
+        if (!placement)
+            continue;
+        // The content inherits where the marker is defined and is clipped to
+        // its viewport (unless it overflows visibly or stays within).
+        SvgEmitState content = state;
+        content.ctm = placement->contentToUser * state.ctm;
+        content.style = styleFromRoot(*marker, state.lengths);
+        const QString overflow = svgProperty(*marker, QStringLiteral("overflow")).trimmed();
+        const QPolygonF viewport = state.ctm.map(placement->viewport);
+        const QRectF drawn = content.ctm.mapRect(userBox(*marker, state.lengths));
+        const bool within = viewport.containsPoint(drawn.topLeft(), Qt::OddEvenFill)
+                            && viewport.containsPoint(drawn.bottomRight(), Qt::OddEvenFill)
+                            && viewport.containsPoint(drawn.topRight(), Qt::OddEvenFill)
+                            && viewport.containsPoint(drawn.bottomLeft(), Qt::OddEvenFill);
+        if (overflow != u"visible" && overflow != u"auto" && !within) {
+            QPainterPath box;
+            box.addPolygon(viewport);
+            NodeList area = fromPainterPath(box);
+            if (state.clip)
+                area = booleanPaths(area, *state.clip, BooleanIntersect).nodes;
+            if (area.isEmpty())
+                continue;
+            content.clip = std::make_shared<const NodeList>(std::move(area));
+        }
+        useStack.push_back(marker);
+        emitChildren(*marker, content);
+        useStack.pop_back();
     }
 }
 

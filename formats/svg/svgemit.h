@@ -59,6 +59,8 @@ private:
     void emitElement(const SvgNode &node, const SvgEmitState &parent, SvgEmitState state);
     void emitShape(const SvgNode &node, const SvgEmitState &state);
     void emitOutline(const QPainterPath &outline, const SvgEmitState &state);
+    // The markers of a path, line, polyline or polygon at its vertices.
+    void emitMarkers(const QPainterPath &outline, const SvgEmitState &state);
     // A path shape for canvasOutline with the fill and pen given in the
     // user space that ctm places; box is the outline's box in user space.
     SShape *addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill, const QPen &pen,

@@ -106,6 +106,15 @@ SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLeng
         s.italic = v == u"italic" || v == u"oblique";
     if (const QString v = value(u"text-anchor"); !v.isEmpty())
         s.textAnchor = v;
+    // The shorthand is a style property only, never an attribute.
+    if (const QString v = node.properties.value(QStringLiteral("marker")).trimmed(); !v.isEmpty() && v != u"inherit")
+        s.markerStart = s.markerMid = s.markerEnd = v;
+    if (const QString v = value(u"marker-start"); !v.isEmpty())
+        s.markerStart = v;
+    if (const QString v = value(u"marker-mid"); !v.isEmpty())
+        s.markerMid = v;
+    if (const QString v = value(u"marker-end"); !v.isEmpty())
+        s.markerEnd = v;
     return s;
 }
 

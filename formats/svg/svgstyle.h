@@ -32,6 +32,8 @@ struct SvgStyle {
     int fontWeight = 400; // CSS 100-900
     bool italic = false;
     QString textAnchor = QStringLiteral("start");
+    // Marker references as written ("url(#m)" or "none").
+    QString markerStart, markerMid, markerEnd;
 };
 
 // The style of node from its parent's style.

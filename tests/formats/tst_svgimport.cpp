@@ -346,6 +346,20 @@ void TestSvgImport::matchesAnotherRenderer_data()
                        "<g clip-path=\"url(#c)\"><rect x=\"0\" y=\"0\" width=\"80\" height=\"160\" fill=\"#2a6\"/>"
                        "<rect x=\"80\" y=\"0\" width=\"80\" height=\"160\" fill=\"#26a\"/></g>"
                        "<rect x=\"140\" y=\"30\" width=\"80\" height=\"100\" fill=\"#a62\" stroke=\"black\" stroke-width=\"8\" clip-path=\"url(#box)\"/>");
+    QTest::newRow("markers: start, mid and end, orient, units, view box, clipped to their viewport")
+        << svgOf(size, "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"5\" refY=\"5\" markerWidth=\"6\" markerHeight=\"6\""
+                       " orient=\"auto-start-reverse\"><path d=\"M0 0 L10 5 L0 10 z\" fill=\"#c00\"/></marker>"
+                       "<marker id=\"dot\" markerUnits=\"userSpaceOnUse\" markerWidth=\"12\" markerHeight=\"12\" refX=\"6\" refY=\"6\">"
+                       "<circle cx=\"6\" cy=\"6\" r=\"5\" fill=\"#06c\"/></marker>"
+                       "<marker id=\"square\" orient=\"30\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\">"
+                       "<rect width=\"4\" height=\"4\" fill=\"green\"/></marker>"
+                       "<marker id=\"half\" markerWidth=\"4\" markerHeight=\"8\" refY=\"4\" orient=\"auto\">"
+                       "<circle cy=\"4\" r=\"4\" fill=\"purple\"/></marker></defs>"
+                       "<polyline points=\"20,130 70,40 120,130 170,40\" fill=\"none\" stroke=\"#333\" stroke-width=\"3\""
+                       " marker-start=\"url(#arrow)\" marker-mid=\"url(#dot)\" marker-end=\"url(#arrow)\"/>"
+                       "<path d=\"M190 30 C230 30 230 90 190 90 z\" fill=\"none\" stroke=\"black\" stroke-width=\"2\" style=\"marker: url(#square)\"/>"
+                       "<line x1=\"180\" y1=\"140\" x2=\"220\" y2=\"120\" stroke=\"black\" stroke-width=\"3\" marker-end=\"url(#half)\""
+                       " marker=\"url(#dot)\"/>");
     QTest::newRow("masks: uniform, cut by black, grey and coloured parts, in both unit systems")
         << svgOf(size, "<defs><mask id=\"half\"><rect width=\"240\" height=\"160\" fill=\"white\" fill-opacity=\"0.5\"/></mask>"
                        "<mask id=\"ring\" maskUnits=\"userSpaceOnUse\" x=\"130\" y=\"10\" width=\"100\" height=\"90\">"
