@@ -515,14 +515,8 @@ void SvgEmitter::emitText(const SvgNode &node, const SvgEmitState &state)
         simplifications.add(QStringLiteral("text beyond %1 characters").arg(kMaxSvgTextLength));
         return;
     }
-    for (const SvgTextRun &run : layoutText(node, state, textBudget)) {
+    for (const SvgTextRun &run : layoutText(node, state, ids, textBudget)) {
         if (run.state.style.visible)
             emitOutline(run.outline, run.state);
-    }
-    for (const auto &child : node.children) {
-        if (child->name == u"textPath") {
-            simplifications.add(QStringLiteral("text on a path"));
-            break;
-        }
     }
 }

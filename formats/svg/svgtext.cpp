@@ -1,7 +1,14 @@
 #include "formats/svg/svgtext.h"
 
+#include "formats/svg/svgpaintserver.h"
+#include "formats/svg/svgshapes.h"
+#include "formats/svg/svgtransform.h"
+
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace {
 
@@ -36,7 +43,7 @@ QFont fontOf(const SvgStyle &style)
 
 class TextLayout {
 public:
-    TextLayout(int &budget) : budget(budget) {}
+    TextLayout(const QHash<QString, SvgNode *> &ids, int &budget) : ids(ids), budget(budget) {}
 
     void walk(const SvgNode &node, const SvgEmitState &state, bool isRoot)
     {
@@ -66,7 +73,29 @@ public:
                 addRun(child->text, own);
             else if ((child->name == u"tspan" || child->name == u"a") && !child->foreign && isDisplayed(*child))
                 walk(*child, own, false);
+            else if (child->name == u"textPath" && !child->foreign && isDisplayed(*child) && !guide)
+                walkTextPath(*child, own);
         }
+    }
+
+    void walkTextPath(const SvgNode &node, const SvgEmitState &state)
+    {
+        const SvgNode *target = referencedNode(node.attribute(QStringLiteral("href")), ids);
+        if (!target || !isBasicShape(*target))
+            return;
+        const QPainterPath path = parseSvgTransform(target->attribute(QStringLiteral("transform")))
+                                      .map(shapeOutline(*target, state.lengths));
+        if (path.isEmpty())
+            return;
+        finishChunk();
+        guide = &path;
+        const QString offset = node.attribute(QStringLiteral("startOffset")).trimmed();
+        startOffset = offset.endsWith(u'%') ? parseNumber(offset, true).value_or(0) * path.length()
+                                            : lengthOr(offset, state.lengths, SvgAxis::X, 0);
+        chunkAnchor = cascadeStyle(state.style, node, state.lengths).textAnchor;
+        walk(node, state, false);
+        finishChunk();
+        guide = nullptr;
     }
 
     std::vector<SvgTextRun> finish()
@@ -111,6 +140,56 @@ private:
 
     void finishChunk()
     {
+        if (guide)
+            finishChunkOnPath();
+        else
+            finishChunkInLine();
+    }
+
+    void finishChunkOnPath()
+    {
+        double advance = 0;
+        for (const Pending &p : chunk)
+            advance += QFontMetricsF(fontOf(p.state.style)).horizontalAdvance(p.text) * p.state.style.fontSize / kShapingSize;
+        const double length = guide->length();
+        double at = startOffset - (chunkAnchor == u"middle" ? advance / 2 : chunkAnchor == u"end" ? advance : 0);
+        for (const Pending &p : chunk) {
+            const double scale = p.state.style.fontSize / kShapingSize;
+            // Shaped as a line (kerning, ligatures, fallback fonts), then
+            // each glyph is set on the path where its middle falls.
+            const QFont font = fontOf(p.state.style);
+            QTextLayout shaped(p.text, font);
+            shaped.beginLayout();
+            QTextLine line = shaped.createLine();
+            line.setNumColumns(int(p.text.size()));
+            shaped.endLayout();
+            QPainterPath glyphs;
+            for (const QGlyphRun &glyphRun : line.glyphRuns()) {
+                const QRawFont raw = glyphRun.rawFont();
+                const QList<quint32> indexes = glyphRun.glyphIndexes();
+                const QList<QPointF> positions = glyphRun.positions();
+                const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+                for (qsizetype i = 0; i < indexes.size(); ++i) {
+                    const double width = advances[i].x() * scale;
+                    const double middle = at + positions[i].x() * scale + width / 2;
+                    if (middle < 0 || middle > length)
+                        continue;
+                    const double t = guide->percentAtLength(middle);
+                    QTransform place = QTransform::fromTranslate(-advances[i].x() / 2, 0) * QTransform::fromScale(scale, scale);
+                    place *= QTransform().rotate(-guide->angleAtPercent(t));
+                    place *= QTransform::fromTranslate(guide->pointAtPercent(t).x(), guide->pointAtPercent(t).y());
+                    glyphs.addPath(place.map(raw.pathForGlyph(indexes[i])));
+                }
+            }
+            at += QFontMetricsF(font).horizontalAdvance(p.text) * scale;
+            if (!glyphs.isEmpty())
+                runs.push_back({glyphs, p.state});
+        }
+        chunk.clear();
+    }
+
+    void finishChunkInLine()
+    {
         double advance = 0;
         std::vector<SvgTextRun> laid;
         for (const Pending &p : chunk) {
@@ -131,7 +210,11 @@ private:
         chunk.clear();
     }
 
+    const QHash<QString, SvgNode *> &ids;
     int &budget;
+    // While a textPath is laid out: its path and where its text starts.
+    const QPainterPath *guide = nullptr;
+    double startOffset = 0;
     QPointF pen;
     QString chunkAnchor = QStringLiteral("start");
     std::vector<Pending> chunk;
@@ -142,9 +225,10 @@ private:
 
 } // namespace
 
-std::vector<SvgTextRun> layoutText(const SvgNode &text, const SvgEmitState &state, int &textBudget)
+std::vector<SvgTextRun> layoutText(const SvgNode &text, const SvgEmitState &state, const QHash<QString, SvgNode *> &ids,
+                                   int &textBudget)
 {
-    TextLayout layout(textBudget);
+    TextLayout layout(ids, textBudget);
     layout.walk(text, state, true);
     return layout.finish();
 }

@@ -19,6 +19,10 @@ struct SvgTextRun {
 
 // Lays out a text element: its character data and tspans (x, y, dx, dy,
 // text-anchor per chunk, each tspan's own style) as runs of glyph outlines,
-// with white space collapsed as xml:space="default" does. textBudget is the
-// count of characters still allowed and shrinks by what is laid out.
-std::vector<SvgTextRun> layoutText(const SvgNode &text, const SvgEmitState &state, int &textBudget);
+// with white space collapsed as xml:space="default" does. A textPath sets
+// its glyphs one by one along the path it refers to, each turned to the
+// path's direction at its middle, from startOffset on; glyphs whose middle
+// falls off the path are left out. textBudget is the count of characters
+// still allowed and shrinks by what is laid out.
+std::vector<SvgTextRun> layoutText(const SvgNode &text, const SvgEmitState &state, const QHash<QString, SvgNode *> &ids,
+                                   int &textBudget);

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void externalFilesAreNotRead();
     void matchesAnotherRenderer_data();
     void matchesAnotherRenderer();
+    void textOnAPathFollowsIt_data();
+    void textOnAPathFollowsIt();
     void canvasIsTheViewport_data();
     void canvasIsTheViewport();
     void simplificationsAreReported();
@@ -414,6 +416,40 @@ void TestSvgImport::matchesAnotherRenderer()
     blank.fill(Qt::white);
     QVERIFY(differingShare(reference, blank, 16) > 0.02); // there is a drawing to compare
     const double share = differingShare(ours, reference, 16);
+    QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
+}
+
+void TestSvgImport::textOnAPathFollowsIt_data()
+{
+    // The renderer above draws no text on paths: text along a straight path
+    // must look like the same text set in line and turned as the path is.
+    QTest::addColumn<QByteArray>("onPath");
+    QTest::addColumn<QByteArray>("inLine");
+    const QByteArray font = "font-family=\"DejaVu Sans\" font-size=\"24\" fill=\"#236\"";
+    QTest::newRow("along a line") << "<path id=\"p\" d=\"M20 100 L230 100\"/><text " + font
+                                         + "><textPath href=\"#p\">Lumetra on a path</textPath></text>"
+                                  << "<text x=\"20\" y=\"100\" " + font + ">Lumetra on a path</text>";
+    QTest::newRow("turned, offset, centred, with a span")
+        << "<path id=\"p\" d=\"M0 0 L300 0\" transform=\"translate(30 40) rotate(25)\"/><text " + font
+               + " text-anchor=\"middle\"><textPath xlink:href=\"#p\" startOffset=\"40%\">on a <tspan fill=\"#a30\">turned</tspan>"
+                 " line</textPath></text>"
+        << "<g transform=\"translate(30 40) rotate(25)\"><text x=\"120\" " + font
+               + " text-anchor=\"middle\">on a <tspan fill=\"#a30\">turned</tspan> line</text></g>";
+}
+
+void TestSvgImport::textOnAPathFollowsIt()
+{
+    QFETCH(QByteArray, onPath);
+    QFETCH(QByteArray, inLine);
+    const QByteArray size = "width=\"260\" height=\"200\"";
+    SDocument alongPath, alongLine;
+    QVERIFY(importPlainSvg(alongPath, svgOf(size, onPath)).simplifications.isEmpty());
+    QVERIFY(importPlainSvg(alongLine, svgOf(size, inLine)).ok());
+    const QImage one = paintShapes(alongPath, QSize(260, 200)), other = paintShapes(alongLine, QSize(260, 200));
+    QImage blank(one.size(), one.format());
+    blank.fill(Qt::white);
+    QVERIFY(differingShare(one, blank, 16) > 0.02);
+    const double share = differingShare(one, other, 16);
     QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
 }
 
