@@ -149,7 +149,7 @@ void Autosave::write(SDocument *doc, Entry &entry)
     entry.hasFile = true;
     const std::shared_ptr<SDocument> copy = doc->standaloneCopy();
     writer.start([base = basePath(entry), copy, written = writtenHashes] {
-        const QByteArray text = documentText(*copy).toUtf8();
+        const QByteArray text = documentBytes(*copy);
         const size_t hash = qHash(text);
         if (const auto last = written->constFind(base); last != written->cend() && *last == hash)
             return; // a click that changed nothing

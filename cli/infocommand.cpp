@@ -76,7 +76,10 @@ int run(CliArgs args)
     const QJsonObject info{{QStringLiteral("width"), doc.width},
                            {QStringLiteral("height"), doc.height},
                            {QStringLiteral("layers"), layers}};
-    std::cout << QJsonDocument(info).toJson(QJsonDocument::Indented).toStdString();
+    // Written as it is: a copy of the text would double the peak memory of a
+    // large drawing's summary.
+    const QByteArray json = QJsonDocument(info).toJson(QJsonDocument::Indented);
+    std::cout.write(json.constData(), json.size());
     return status;
 }
 

@@ -153,11 +153,17 @@ QString imageElement(const QString &id, const QString &x, const QString &y, cons
     return f.finish();
 }
 
-// The formatted writer writes straight into buffer, and an element ended
-// without content is closed at once ("/>"): raw fragments appended to the
-// buffer then follow it on the same line, and the writer's next element
+// The formatted writer writes straight into the device, and an element
+// ended without content is closed at once ("/>"): raw fragments written to
+// the device then follow it on the same line, and the writer's next element
 // starts on a new one.
-void writePath(QXmlStreamWriter &w, QString &buffer, const QString &id, const QString &pathData,
+void writeRaw(QIODevice &device, const QString &fragment)
+{
+    if (!fragment.isEmpty())
+        device.write(fragment.toUtf8());
+}
+
+void writePath(QXmlStreamWriter &w, QIODevice &raw, const QString &id, const QString &pathData,
                const QString &style, const QString &definitions)
 {
     w.writeStartElement(QStringLiteral("path"));
@@ -166,10 +172,10 @@ void writePath(QXmlStreamWriter &w, QString &buffer, const QString &id, const QS
     w.writeAttribute(QStringLiteral("style"), style);
     w.writeEndElement();
     if (!definitions.isEmpty())
-        buffer += QStringLiteral("<defs>") + definitions + QStringLiteral("</defs>");
+        writeRaw(raw, QStringLiteral("<defs>") + definitions + QStringLiteral("</defs>"));
 }
 
-void writeMarkers(QXmlStreamWriter &w, QString &buffer, SShape &shape, const QString &n,
+void writeMarkers(QXmlStreamWriter &w, QIODevice &raw, SShape &shape, const QString &n,
                   const QPainterPath &outlineAsWritten, const QRectF &frame)
 {
     const QPainterPath markers = shape.markerPath(outlineAsWritten);
@@ -180,7 +186,7 @@ void writeMarkers(QXmlStreamWriter &w, QString &buffer, SShape &shape, const QSt
     markerStyle.stroke.enabled = false;
     QString definitions;
     const QString style = styleFor(shape, markerStyle, QStringLiteral("Marker"), frame, definitions);
-    writePath(w, buffer, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
+    writePath(w, raw, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
               definitions);
 }
 
@@ -200,7 +206,7 @@ double outlineStep(const SShape &shape)
     return std::pow(10.0, std::ceil(std::log10(8 * halfUlp)));
 }
 
-void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
+void writeShape(QXmlStreamWriter &w, QIODevice &raw, SShape &shape)
 {
     const QString n = QString::number(shape.shapeNumber);
     w.writeStartElement(QStringLiteral("g"));
@@ -222,13 +228,13 @@ void writeShape(QXmlStreamWriter &w, QString &buffer, SShape &shape)
     const QRectF frame = pattern && shape.type == ShapePath
         ? boundingRect(fromDocumentPath(outlineAsWritten, shape.matrix))
         : shape.bounds;
-    buffer += shadowImageElement(shape, outlineAsWritten) + shapeImageElement(shape) + meshImageElement(shape);
+    writeRaw(raw, shadowImageElement(shape, outlineAsWritten) + shapeImageElement(shape) + meshImageElement(shape));
 
     QString definitions;
     const QString style = styleFor(shape, shape.style, QStringLiteral("Fill"), frame, definitions);
-    writePath(w, buffer, QStringLiteral("shapePath") + n, outline, style, definitions);
+    writePath(w, raw, QStringLiteral("shapePath") + n, outline, style, definitions);
     if (markers)
-        writeMarkers(w, buffer, shape, n, outlineAsWritten, frame);
+        writeMarkers(w, raw, shape, n, outlineAsWritten, frame);
     w.writeEndElement();
 }
 
@@ -375,12 +381,16 @@ QString meshImageElement(SShape &shape)
                         QStringLiteral("url(#clipPath%1)").arg(shape.shapeNumber));
 }
 
-QString documentText(SDocument &doc)
+QByteArray documentBytes(SDocument &doc)
 {
-    QString buffer;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
     w.setAutoFormatting(true);
-    w.writeStartDocument();
+    // The declaration without an encoding, as the format has always had it
+    // (UTF-8 is XML's own default).
+    buffer.write("<?xml version=\"1.0\"?>");
     w.writeStartElement(QStringLiteral("svg"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
     w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
@@ -420,13 +430,19 @@ QString documentText(SDocument &doc)
     }
     w.writeEndElement();
     w.writeEndDocument();
-    return buffer;
+    buffer.close();
+    return bytes;
+}
+
+QString documentText(SDocument &doc)
+{
+    return QString::fromUtf8(documentBytes(doc));
 }
 
 FileReport writeDocument(SDocument &doc, const QString &path)
 {
     // A file named .svgz is what other programs expect compressed.
-    const QByteArray text = documentText(doc).toUtf8();
+    const QByteArray text = documentBytes(doc);
     const QByteArray bytes = path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive) ? deflateGzip(text) : text;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

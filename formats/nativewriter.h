@@ -18,8 +18,11 @@ class QXmlStreamWriter;
 // path ending in .svgz is written gzip-compressed.
 FileReport writeDocument(SDocument &doc, const QString &path);
 
-// The file's whole text. Numbers the shapes from 1 and the groups from 0
-// in writing order, and sorts gradient stops, as saving does.
+// The file's whole text in UTF-8, as saving writes it. Numbers the shapes
+// from 1 and the groups from 0 in writing order, and sorts gradient stops,
+// as saving does.
+QByteArray documentBytes(SDocument &doc);
+// The same text as a string.
 QString documentText(SDocument &doc);
 
 // The style attribute of a shape; the paint and clip-path definitions it

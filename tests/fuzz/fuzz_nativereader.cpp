@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (report.status == FileReport::NotSvg)
         return 0;
     SDocument again;
-    const FileReport reread = readDocumentData(again, documentText(doc).toUtf8(), QStringLiteral("again.svg"));
+    const FileReport reread = readDocumentData(again, documentBytes(doc), QStringLiteral("again.svg"));
     check(reread.ok() && reread.native);
     checkFinite(again);
     return 0;
