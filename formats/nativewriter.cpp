@@ -6,6 +6,7 @@
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 #include "model/imagestore.h"
+#include "model/parallelfor.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -381,55 +384,112 @@ QString meshImageElement(SShape &shape)
                         QStringLiteral("url(#clipPath%1)").arg(shape.shapeNumber));
 }
 
-QByteArray documentBytes(SDocument &doc)
+namespace {
+
+// The file's indentation step; a layer lies one step in, its shapes two.
+constexpr int kIndent = 4;
+
+// The text of an element at the given depth as the formatted writer of the
+// whole file would write it there, its start tag closed: the writer is
+// first taken that deep by elements of its own, whose text is dropped.
+QByteArray atDepth(int depth, const std::function<void(QXmlStreamWriter &w, QIODevice &raw)> &write)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
     w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(kIndent);
+    for (int d = 0; d < depth; ++d)
+        w.writeStartElement(QStringLiteral("_"));
+    const qsizetype scaffold = bytes.size();
+    write(w, buffer);
+    // Closes what the element left open, as what follows it would.
+    w.writeCharacters(QString());
+    buffer.close();
+    // The last scaffold start tag is closed only as the element begins.
+    return bytes.mid(depth > 0 ? scaffold + 1 : scaffold);
+}
+
+// A layer's start tag, or its whole element when it has no shapes.
+QByteArray layerStart(const SLayer &layer, int index)
+{
+    return atDepth(1, [&](QXmlStreamWriter &w, QIODevice &) {
+        w.writeStartElement(QStringLiteral("g"));
+        w.writeAttribute(QStringLiteral("id"), QStringLiteral("Layer%1").arg(index));
+        w.writeAttribute(QStringLiteral("data-name"), layer.name);
+        if (!layer.visible)
+            w.writeAttribute(QStringLiteral("visibility"), QStringLiteral("hidden"));
+        if (layer.shapes.count == 0)
+            w.writeEndElement();
+    });
+}
+
+QByteArray shapeElement(SShape &shape)
+{
+    return atDepth(2, [&](QXmlStreamWriter &w, QIODevice &raw) { writeShape(w, raw, shape); });
+}
+
+} // namespace
+
+QByteArray documentBytes(SDocument &doc)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     // The declaration without an encoding, as the format has always had it
     // (UTF-8 is XML's own default).
     buffer.write("<?xml version=\"1.0\"?>");
-    w.writeStartElement(QStringLiteral("svg"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-    w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
-    w.writeAttribute(QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
-    w.writeAttribute(QStringLiteral("width"), real(doc.width));
-    w.writeAttribute(QStringLiteral("height"), real(doc.height));
+    buffer.write(atDepth(0, [&](QXmlStreamWriter &w, QIODevice &) {
+        w.writeStartElement(QStringLiteral("svg"));
+        w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+        w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
+        w.writeAttribute(QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
+        w.writeAttribute(QStringLiteral("width"), real(doc.width));
+        w.writeAttribute(QStringLiteral("height"), real(doc.height));
+    }));
+    buffer.write(atDepth(1, [&](QXmlStreamWriter &w, QIODevice &) {
+        w.writeEmptyElement(QStringLiteral("desc"));
+        w.writeAttribute(QStringLiteral("Lumetra"), QStringLiteral("yes"));
+        w.writeAttribute(QStringLiteral("version"), QStringLiteral("2.9"));
+        w.writeAttribute(QStringLiteral("gridStep"), real(doc.gridStep));
+        w.writeAttribute(QStringLiteral("showGrid"), yesNo(doc.showGrid));
+        w.writeAttribute(QStringLiteral("snapToGrid"), yesNo(doc.snapToGrid));
+        w.writeAttribute(QStringLiteral("codePlatform"), QString::number(doc.codePlatform));
+    }));
 
-    w.writeEmptyElement(QStringLiteral("desc"));
-    w.writeAttribute(QStringLiteral("Lumetra"), QStringLiteral("yes"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("2.9"));
-    w.writeAttribute(QStringLiteral("gridStep"), real(doc.gridStep));
-    w.writeAttribute(QStringLiteral("showGrid"), yesNo(doc.showGrid));
-    w.writeAttribute(QStringLiteral("snapToGrid"), yesNo(doc.snapToGrid));
-    w.writeAttribute(QStringLiteral("codePlatform"), QString::number(doc.codePlatform));
-
+    // Numbered in writing order first; then every shape's element is written
+    // by a writer of its own, on every core, and the elements are joined in
+    // order.
+    std::vector<SShape *> shapes;
     for (const SLayer *layer : doc.layers) {
         for (SShape *shape : layer->shapes) {
             if (shape->group)
                 shape->group->id = -1;
         }
     }
-    int shapeCount = 0, groupCount = 0;
-    for (int i = 0; i < doc.layers.count; ++i) {
-        const SLayer *layer = doc.layers[i];
-        w.writeStartElement(QStringLiteral("g"));
-        w.writeAttribute(QStringLiteral("id"), QStringLiteral("Layer%1").arg(i));
-        w.writeAttribute(QStringLiteral("data-name"), layer->name);
-        if (!layer->visible)
-            w.writeAttribute(QStringLiteral("visibility"), QStringLiteral("hidden"));
+    int groupCount = 0;
+    for (const SLayer *layer : doc.layers) {
         for (SShape *shape : layer->shapes) {
-            shape->shapeNumber = ++shapeCount;
+            shapes.push_back(shape);
+            shape->shapeNumber = int(shapes.size());
             if (shape->group && shape->group->id < 0)
                 shape->group->id = groupCount++;
-            writeShape(w, buffer, *shape);
         }
-        w.writeEndElement();
     }
-    w.writeEndElement();
-    w.writeEndDocument();
+    std::vector<QByteArray> elements(shapes.size());
+    parallelFor(int(shapes.size()), [&](int i) { elements[size_t(i)] = shapeElement(*shapes[size_t(i)]); });
+
+    size_t next = 0;
+    for (int i = 0; i < doc.layers.count; ++i) {
+        const SLayer *layer = doc.layers[i];
+        buffer.write(layerStart(*layer, i));
+        for (qsizetype k = 0; k < layer->shapes.count; ++k)
+            buffer.write(elements[next++]);
+        if (layer->shapes.count > 0)
+            buffer.write(QByteArray("\n") + QByteArray(kIndent, ' ') + "</g>");
+    }
+    buffer.write("\n</svg>\n");
     buffer.close();
     return bytes;
 }

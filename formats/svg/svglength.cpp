@@ -1,6 +1,7 @@
 #include "formats/svg/svglength.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -32,9 +33,25 @@ std::optional<double> leadingNumber(QStringView text, qsizetype &at)
         if (expEnd > e)
             end = expEnd;
     }
-    bool ok = false;
-    const double value = text.mid(begin, end - begin).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // The number's characters are ASCII: read them as such, without the
+    // conversions of a general string to number.
+    char ascii[64];
+    const qsizetype length = end - begin;
+    double value = 0;
+    if (length < qsizetype(sizeof ascii)) {
+        for (qsizetype k = 0; k < length; ++k)
+            ascii[k] = char(text[begin + k].unicode());
+        // from_chars takes no leading '+'.
+        const char *first = ascii[0] == '+' ? ascii + 1 : ascii;
+        if (std::from_chars(first, ascii + length, value).ec != std::errc())
+            return std::nullopt;
+    } else {
+        bool ok = false;
+        value = text.mid(begin, length).toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!std::isfinite(value))
         return std::nullopt;
     at = end;
     return std::clamp(value, -kMaxSvgNumber, kMaxSvgNumber);

@@ -81,7 +81,8 @@ SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLeng
     if (const QString v = value(u"stroke-dasharray"); !v.isEmpty()) {
         s.dash.clear();
         double total = 0;
-        for (QStringView item : QStringView(v).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+        static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+        for (QStringView item : QStringView(v).split(separators, Qt::SkipEmptyParts)) {
             const std::optional<double> d = parseLength(item, own, SvgAxis::Diagonal);
             if (!d || *d < 0) { // an invalid list draws a solid line
                 s.dash.clear();
