@@ -58,6 +58,26 @@ QImage clippedImage(const QImage &image, const QPainterPath &clip, double unitsP
     return out.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Whether a radial gradient's circles stay circles on the canvas: whether
+// its own space lies there by rotation, reflection and uniform scale, as the
+// model's radial gradients do. box is the painted outline's box in user
+// space, which the gradient may be in units of.
+bool staysCircular(const QBrush &brush, const QRectF &box, const QTransform &userToCanvas)
+{
+    const QTransform ofBox(box.width(), 0, 0, box.height(), box.x(), box.y());
+    QTransform m = brush.transform();
+    if (brush.gradient()->coordinateMode() == QGradient::ObjectMode)
+        m = m * ofBox;
+    else if (brush.gradient()->coordinateMode() == QGradient::ObjectBoundingMode)
+        m = ofBox * m;
+    m *= userToCanvas;
+    // One part in a hundred does not show.
+    constexpr double kTolerance = 1e-2;
+    const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22();
+    const double norm = std::hypot(a, b) + std::hypot(c, d);
+    return std::fabs(a - d) + std::fabs(b + c) <= kTolerance * norm || std::fabs(a + d) + std::fabs(b - c) <= kTolerance * norm;
+}
+
 // Whether a placed outline or image stays within what the model's float
 // coordinates hold with room for its own arithmetic.
 bool withinRange(const QRectF &box)
@@ -347,6 +367,39 @@ void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, cons
         simplifications.add(QStringLiteral("circular or too deep pattern"));
         return;
     }
+    const SvgStyle tileStyle = styleFromRoot(*tile.content, state.lengths);
+    fillWithImage(shape, state, [&](QImage &image, const QTransform &userToImage) {
+        paintPattern(image, userToImage, tile, opacity, [&](QPainter &painter, const QTransform &contentToPixels) {
+            // The tile's content is read like a drawing of its own into a
+            // scratch document, sharing this file's budgets.
+            SDocument scratch;
+            SvgEmitter inner(scratch, ids);
+            inner.patternStack = patternStack;
+            inner.patternStack.push_back(tile.server);
+            inner.drawn = drawn;
+            inner.textBudget = textBudget;
+            inner.patternPixelBudget = patternPixelBudget;
+            SvgEmitState content;
+            content.ctm = contentToPixels;
+            content.style = tileStyle;
+            content.lengths = state.lengths;
+            inner.emitChildren(*tile.content, content);
+            drawn = inner.drawn;
+            textBudget = inner.textBudget;
+            patternPixelBudget = inner.patternPixelBudget;
+            simplifications.add(inner.simplifications);
+            for (SShape *drawnShape : scratch.currentLayer->shapes) {
+                prepareToPaint(*drawnShape);
+                drawnShape->paint(painter);
+            }
+        });
+    });
+}
+
+void SvgEmitter::fillWithImage(SShape &shape, const SvgEmitState &state,
+                               const std::function<void(QImage &image, const QTransform &userToImage)> &paint)
+{
+    shape.style.fill.enabled = false;
     // The image covers the shape's frame at kPatternPixelsPerUnit, or
     // coarser within the budget; its pixels lie on the frame as the model
     // places a pattern: one scale for both axes from the frame's corner.
@@ -360,7 +413,7 @@ void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, cons
     const int width = std::max(1, int(std::ceil(frame.width() * unitsPerLocal * perUnit)));
     const int height = std::max(1, int(std::ceil(frame.height() * unitsPerLocal * perUnit)));
     if (!(area > 0) || qint64(width) * height > patternPixelBudget) {
-        simplifications.add(QStringLiteral("pattern fill beyond %1 pixels").arg(kMaxPatternPixels));
+        simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxPatternPixels));
         return;
     }
     patternPixelBudget -= qint64(width) * height;
@@ -368,35 +421,29 @@ void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, cons
     const QTransform pixelsToCanvas = QTransform::fromScale(s, s) * QTransform::fromTranslate(frame.x(), frame.y()) * frameToCanvas;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const SvgStyle tileStyle = styleFromRoot(*tile.content, state.lengths);
-    paintPattern(image, state.ctm * pixelsToCanvas.inverted(), tile, opacity,
-                 [&](QPainter &painter, const QTransform &contentToPixels) {
-                     // The tile's content is read like a drawing of its own
-                     // into a scratch document, sharing this file's budgets.
-                     SDocument scratch;
-                     SvgEmitter inner(scratch, ids);
-                     inner.patternStack = patternStack;
-                     inner.patternStack.push_back(tile.server);
-                     inner.drawn = drawn;
-                     inner.textBudget = textBudget;
-                     inner.patternPixelBudget = patternPixelBudget;
-                     SvgEmitState content;
-                     content.ctm = contentToPixels;
-                     content.style = tileStyle;
-                     content.lengths = state.lengths;
-                     inner.emitChildren(*tile.content, content);
-                     drawn = inner.drawn;
-                     textBudget = inner.textBudget;
-                     patternPixelBudget = inner.patternPixelBudget;
-                     simplifications.add(inner.simplifications);
-                     for (SShape *drawnShape : scratch.currentLayer->shapes) {
-                         prepareToPaint(*drawnShape);
-                         drawnShape->paint(painter);
-                     }
-                 });
+    paint(image, state.ctm * pixelsToCanvas.inverted());
     shape.style.fill = SPaint();
     shape.style.fill.kind = PaintPattern;
     shape.style.fill.patternImageId = ImageStore::instance().add(image.convertToFormat(QImage::Format_ARGB32));
+}
+
+void SvgEmitter::fillWithGradientImage(SShape &shape, const QBrush &gradient, const QRectF &box, const SvgEmitState &state)
+{
+    simplifications.add(QStringLiteral("unevenly stretched radial gradient as an image"));
+    // In user space whatever its units, so filling any area paints it.
+    QBrush inUserSpace(*gradient.gradient());
+    QGradient *g = const_cast<QGradient *>(inUserSpace.gradient());
+    g->setCoordinateMode(QGradient::LogicalMode);
+    QTransform placed = gradient.transform();
+    if (gradient.gradient()->coordinateMode() == QGradient::ObjectMode)
+        placed *= QTransform(box.width(), 0, 0, box.height(), box.x(), box.y());
+    inUserSpace.setTransform(placed);
+    fillWithImage(shape, state, [&](QImage &image, const QTransform &userToImage) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(userToImage);
+        painter.fillRect(userToImage.inverted().mapRect(QRectF(image.rect())), inUserSpace);
+    });
 }
 
 void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &state)
@@ -405,41 +452,55 @@ void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &st
         return;
     const SvgStyle &style = state.style;
     const QRectF box = outline.boundingRect();
-    const double fillOpacity = state.opacity * style.fillOpacity, strokeOpacity = state.opacity * style.strokeOpacity;
-    const std::optional<SvgPatternTile> fillPattern = patternOf(style.fill, box, state),
-                                        strokePattern = patternOf(style.stroke, box, state);
-    const QBrush fill = fillPattern ? QBrush()
-                                    : paintBrush(style.fill, fillOpacity, style.color, box, ids, state.lengths, simplifications);
-    const QBrush strokeBrush = strokePattern ? QBrush()
-                                             : paintBrush(style.stroke, strokeOpacity, style.color, box, ids, state.lengths,
-                                                          simplifications);
-    const bool filled = fillPattern || fill.style() != Qt::NoBrush;
-    const bool stroked = (strokePattern || strokeBrush.style() != Qt::NoBrush) && style.strokeWidth > 0;
+    // A paint the model holds as a brush, or one it holds only as an image
+    // fill: a pattern, or a radial gradient stretched unevenly.
+    struct Paint {
+        QBrush brush;
+        std::optional<SvgPatternTile> pattern;
+        bool stretched = false;
+        double opacity = 1;
+        bool painted() const { return pattern || brush.style() != Qt::NoBrush; }
+        bool asImage() const { return pattern || stretched; }
+    };
+    auto paintOf = [&](const QString &text, double opacity) {
+        Paint p;
+        p.opacity = opacity;
+        p.pattern = patternOf(text, box, state);
+        if (!p.pattern) {
+            p.brush = paintBrush(text, opacity, style.color, box, ids, state.lengths, simplifications);
+            p.stretched = p.brush.style() == Qt::RadialGradientPattern && !staysCircular(p.brush, box, state.ctm);
+        }
+        return p;
+    };
+    auto addPaintedWith = [&](const QPainterPath &area, const Paint &fill, const QPen &pen) {
+        SShape *shape = addPainted(area, state.ctm, fill.asImage() ? QBrush() : fill.brush, pen, box, style);
+        if (fill.pattern)
+            fillWithPattern(*shape, *fill.pattern, state, fill.opacity);
+        else if (fill.stretched)
+            fillWithGradientImage(*shape, fill.brush, box, state);
+    };
+    const Paint fill = paintOf(style.fill, state.opacity * style.fillOpacity);
+    const Paint stroke = paintOf(style.stroke, state.opacity * style.strokeOpacity);
+    const bool stroked = stroke.painted() && style.strokeWidth > 0;
     const QPainterPath canvasOutline = state.ctm.map(outline);
     if (!withinRange(canvasOutline.boundingRect())) {
         simplifications.add(QStringLiteral("coordinates out of range"));
         return;
     }
-    if (!state.clip && !strokePattern) {
-        const QPen pen = stroked ? QPen(strokeBrush, style.strokeWidth, Qt::SolidLine, style.cap, style.join) : QPen(Qt::NoPen);
-        SShape *shape = addPainted(canvasOutline, state.ctm, fill, pen, box, style);
-        if (fillPattern)
-            fillWithPattern(*shape, *fillPattern, state, fillOpacity);
+    if (!state.clip && !stroke.asImage()) {
+        addPaintedWith(canvasOutline, fill,
+                       stroked ? QPen(stroke.brush, style.strokeWidth, Qt::SolidLine, style.cap, style.join) : QPen(Qt::NoPen));
         return;
     }
-    // Clipped or painted with a pattern, the fill and the stroke become
+    // Clipped or painted as an image, the fill and the stroke become
     // separate areas (cut by the clip): the stroke is outlined first.
-    auto addArea = [&](const NodeList &area, const QBrush &brush, const std::optional<SvgPatternTile> &pattern,
-                       double opacity) {
+    auto addArea = [&](const NodeList &area, const Paint &paint) {
         const NodeList kept = state.clip && !area.isEmpty() ? booleanPaths(area, *state.clip, BooleanIntersect).nodes : area;
-        if (kept.isEmpty())
-            return;
-        SShape *shape = addPainted(toPainterPath(kept), state.ctm, brush, QPen(Qt::NoPen), box, style);
-        if (pattern)
-            fillWithPattern(*shape, *pattern, state, opacity);
+        if (!kept.isEmpty())
+            addPaintedWith(toPainterPath(kept), paint, QPen(Qt::NoPen));
     };
-    if (filled)
-        addArea(fromPainterPath(canvasOutline), fill, fillPattern, fillOpacity);
+    if (fill.painted())
+        addArea(fromPainterPath(canvasOutline), fill);
     if (stroked) {
         if (!style.dash.empty())
             simplifications.add(QStringLiteral("dashes on an outlined stroke"));
@@ -447,7 +508,7 @@ void SvgEmitter::emitOutline(const QPainterPath &outline, const SvgEmitState &st
         addArea(strokeOutline(canvasOutline, float(style.strokeWidth * scale), strokeCapOf(style.cap), strokeJoinOf(style.join),
                               float(style.miterLimit))
                     .nodes,
-                strokeBrush, strokePattern, strokeOpacity);
+                stroke);
     }
 }
 

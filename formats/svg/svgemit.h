@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,14 @@ private:
     // tile repeated into an image covering the shape's frame. The pattern
     // lies in the user space state.ctm places.
     void fillWithPattern(SShape &shape, const SvgPatternTile &tile, const SvgEmitState &state, double opacity);
+    // Gives the shape a fill of an image covering its frame, painted by
+    // paint through the map from the user space state.ctm places to the
+    // image's pixels: how the model holds a fill it has no paint for.
+    void fillWithImage(SShape &shape, const SvgEmitState &state,
+                       const std::function<void(QImage &image, const QTransform &userToImage)> &paint);
+    // The same for a gradient the model cannot hold (a radial gradient
+    // stretched unevenly); box is the painted outline's box in user space.
+    void fillWithGradientImage(SShape &shape, const QBrush &gradient, const QRectF &box, const SvgEmitState &state);
     // Narrows state's clip by the element's clip-path; false when nothing
     // of the element can show.
     bool applyClipPath(const SvgNode &node, SvgEmitState &state);

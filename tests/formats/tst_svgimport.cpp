@@ -95,6 +95,7 @@ private Q_SLOTS:
     void externalFilesAreNotRead();
     void matchesAnotherRenderer_data();
     void matchesAnotherRenderer();
+    void stretchedRadialGradientKeepsItsLook();
     void textOnAPathFollowsIt_data();
     void textOnAPathFollowsIt();
     void canvasIsTheViewport_data();
@@ -103,6 +104,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir dir;
+    double differenceFromAnotherRenderer(const QByteArray &svg, QString *simplifications);
 };
 
 void TestSvgImport::filledAndStrokedRectangle()
@@ -383,39 +385,77 @@ void TestSvgImport::matchesAnotherRenderer_data()
                        "<tspan dx=\"20\" dy=\"-10\">b</tspan><tspan x=\"150\" y=\"140\">c</tspan></text>");
 }
 
-void TestSvgImport::matchesAnotherRenderer()
+// The share of pixels off by more than 16 between our export of an import
+// and another renderer's picture of the original; negative when that
+// renderer is missing, after a skip.
+double TestSvgImport::differenceFromAnotherRenderer(const QByteArray &svg, QString *simplifications)
 {
-    // An imported file must look as it did: what our painter makes of it
-    // is compared with another renderer's picture of the original.
-    QFETCH(QByteArray, svg);
     const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (rsvg.isEmpty())
-        QSKIP("rsvg-convert is not installed (scripts/test.sh installs librsvg2-bin)");
+        return -1;
     const QString name = QString::number(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentDataTag())) : 0);
     const QString original = dir.filePath(name + QStringLiteral(".svg"));
     QFile file(original);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
     file.write(svg);
     file.close();
 
     SDocument doc;
     const FileReport report = importPlainSvg(doc, svg);
-    QVERIFY2(report.ok() && report.simplifications.isEmpty(), qPrintable(report.message()));
+    if (!report.ok())
+        return 1;
+    *simplifications = report.simplifications;
     ExportRequest request;
     request.path = dir.filePath(name + QStringLiteral("-ours.png"));
     request.scope = ExportCanvas;
-    QVERIFY(exportDocument(doc, request).ok());
+    if (!exportDocument(doc, request).ok())
+        return 1;
     const QString theirs = dir.filePath(name + QStringLiteral("-theirs.png"));
     QProcess process;
     process.start(rsvg, {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), theirs, original});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return 1;
     const QImage ours(request.path), reference(theirs);
-    QCOMPARE(ours.size(), reference.size());
+    if (ours.size() != reference.size())
+        return 1;
     QImage blank(ours.size(), QImage::Format_RGB32);
     blank.fill(Qt::white);
-    QVERIFY(differingShare(reference, blank, 16) > 0.02); // there is a drawing to compare
-    const double share = differingShare(ours, reference, 16);
+    if (differingShare(reference, blank, 16) <= 0.02) // there must be a drawing to compare
+        return 1;
+    return differingShare(ours, reference, 16);
+}
+
+void TestSvgImport::matchesAnotherRenderer()
+{
+    // An imported file must look as it did: what our painter makes of it
+    // is compared with another renderer's picture of the original.
+    QFETCH(QByteArray, svg);
+    QString simplifications;
+    const double share = differenceFromAnotherRenderer(svg, &simplifications);
+    if (share < 0)
+        QSKIP("rsvg-convert is not installed (scripts/test.sh installs librsvg2-bin)");
+    QVERIFY2(simplifications.isEmpty(), qPrintable(simplifications));
+    QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
+}
+
+void TestSvgImport::stretchedRadialGradientKeepsItsLook()
+{
+    // The model's radial gradients are circles; one stretched unevenly is
+    // kept as an image fill, and says so.
+    const QByteArray svg = svgOf("width=\"240\" height=\"160\"",
+                                 "<defs><radialGradient id=\"oval\" gradientUnits=\"userSpaceOnUse\" cx=\"60\" cy=\"80\" r=\"40\""
+                                 " gradientTransform=\"matrix(1.8 0.3 -0.1 0.6 -40 30)\"><stop offset=\"0\" stop-color=\"#fe8\"/>"
+                                 "<stop offset=\"0.7\" stop-color=\"#c30\"/><stop offset=\"1\" stop-color=\"#301\"/></radialGradient>"
+                                 "<radialGradient id=\"box\" r=\"0.5\"><stop offset=\"0\" stop-color=\"white\"/>"
+                                 "<stop offset=\"1\" stop-color=\"#036\"/></radialGradient></defs>"
+                                 "<rect x=\"10\" y=\"10\" width=\"110\" height=\"140\" fill=\"url(#oval)\"/>"
+                                 "<rect x=\"130\" y=\"40\" width=\"100\" height=\"60\" fill=\"url(#box)\" stroke=\"black\"/>");
+    QString simplifications;
+    const double share = differenceFromAnotherRenderer(svg, &simplifications);
+    if (share < 0)
+        QSKIP("rsvg-convert is not installed (scripts/test.sh installs librsvg2-bin)");
+    QCOMPARE(simplifications, QStringLiteral("2 × unevenly stretched radial gradient as an image"));
     QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
 }
 
