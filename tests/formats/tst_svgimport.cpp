@@ -500,6 +500,8 @@ void TestSvgImport::canvasIsTheViewport_data()
     QTest::newRow("A4 in millimetres, at 96 per inch") << QByteArray("width=\"210mm\" height=\"297mm\"") << QSize(794, 1123);
     QTest::newRow("points and picas") << QByteArray("width=\"72pt\" height=\"6pc\"") << QSize(96, 96);
     QTest::newRow("percentages take the view box") << QByteArray("width=\"100%\" height=\"50%\" viewBox=\"0 0 30 20\"") << QSize(30, 20);
+    QTest::newRow("one extent given: the other keeps the view box's proportions")
+        << QByteArray("height=\"200pt\" viewBox=\"0 0 767 575\"") << QSize(356, 267);
     QTest::newRow("no size takes the view box") << QByteArray("viewBox=\"5 5 300 150\"") << QSize(300, 150);
     QTest::newRow("nothing at all: a new document's size") << QByteArray() << QSize(640, 480);
 }
