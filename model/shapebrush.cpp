@@ -12,8 +12,11 @@
 namespace {
 
 // Stops outside [0, 1] (from files) are pinned to the ends, where Qt wants them.
+// Colours between stops are mixed component by component, alpha apart, as
+// SVG viewers mix them: a stop fading to transparent white stays light.
 void addStops(QGradient &gradient, const SArray<SColorStop> &stops)
 {
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     for (const SColorStop &s : stops) {
         if (std::isfinite(s.position))
             gradient.setColorAt(std::clamp(double(s.position), 0.0, 1.0), s.color);

@@ -434,6 +434,7 @@ void SvgEmitter::fillWithGradientImage(SShape &shape, const QBrush &gradient, co
     QBrush inUserSpace(*gradient.gradient());
     QGradient *g = const_cast<QGradient *>(inUserSpace.gradient());
     g->setCoordinateMode(QGradient::LogicalMode);
+    g->setInterpolationMode(QGradient::ComponentInterpolation); // as SVG viewers mix stops
     QTransform placed = gradient.transform();
     if (gradient.gradient()->coordinateMode() == QGradient::ObjectMode)
         placed *= QTransform(box.width(), 0, 0, box.height(), box.x(), box.y());
