@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -150,6 +151,19 @@ IndexedContour indexed(const SContour &c)
     return index;
 }
 
+// Every segment of the sets' contours, in order, in one list.
+SContour allSegmentsOf(std::initializer_list<const CurveSet *> sets)
+{
+    SContour segments;
+    for (const CurveSet *set : sets) {
+        for (const SContour &c : set->contours) {
+            for (const SSegment &s : c)
+                segments.append(s);
+        }
+    }
+    return segments;
+}
+
 // Where a contour is to be split: a segment, the parameter on it, and the
 // point both operands take there.
 struct Cut {
@@ -158,21 +172,35 @@ struct Cut {
     SPoint point;
 };
 
-// The points where the operands are split, merged: a point within the
-// tolerance of one already taken is that one. Both operands then split at
-// the very same float point, so their pieces chain exactly.
+// How far a crossing merges with a cut point already taken, in point
+// tolerances.
+constexpr float kCrossingMerge = 2;
+
+// The points where the operands are split, merged: a point near one already
+// taken is that one. Both operands then split at the very same float point,
+// so their pieces chain exactly. An operand's end point merges within the
+// point tolerance only: it stays where it is, and the pieces that end at it
+// must still meet the point they chain to. A crossing moves to the point it
+// merges with, and merges within twice that: crossings a little over the
+// tolerance apart (a corner, a spike's tip, an end point lying on the other
+// outline) would leave pieces of about the tolerance's length between them,
+// too short for their side probes to tell which side is which.
 class CutPoints {
 public:
+    enum Kind { EndPoint, Crossing };
+
     explicit CutPoints(const Closeness &closeness)
-        : tolerance(closeness.pointSquared), grid(std::sqrt(double(closeness.pointSquared)))
+        : endPointReach(closeness.pointSquared), crossingReach(closeness.pointSquared * kCrossingMerge * kCrossingMerge),
+          grid(std::sqrt(double(crossingReach)))
     {
     }
 
-    SPoint merged(const SPoint &p)
+    SPoint merged(const SPoint &p, Kind kind)
     {
+        const float reach = kind == Crossing ? crossingReach : endPointReach;
         int found = -1;
         grid.forEachNear(p, [&](int i) {
-            if ((found < 0 || i < found) && isNear(points[size_t(i)], p, tolerance))
+            if ((found < 0 || i < found) && isNear(points[size_t(i)], p, reach))
                 found = i;
         });
         if (found >= 0)
@@ -182,8 +210,18 @@ public:
         return p;
     }
 
+    const std::vector<SPoint> &all() const { return points; }
+
+    // Whether p lies within the point tolerance of a point taken.
+    bool has(const SPoint &p) const
+    {
+        bool found = false;
+        grid.forEachNear(p, [&](int i) { found = found || isNear(points[size_t(i)], p, endPointReach); });
+        return found;
+    }
+
 private:
-    float tolerance;
+    float endPointReach, crossingReach; // squared
     PointGrid grid;
     std::vector<SPoint> points;
 };
@@ -196,7 +234,7 @@ void addCrossings(const SContour &a, int i, const SContour &b, int j, CutPoints 
     crossings.clear();
     segmentCrossings(a[i], b[j], crossings);
     for (const SegmentCrossing &c : crossings) {
-        const SPoint p = points.merged({float(c.x), float(c.y), 0, 0});
+        const SPoint p = points.merged({float(c.x), float(c.y), 0, 0}, CutPoints::Crossing);
         cutsA.push_back({i, c.ta, p});
         cutsB.push_back({j, c.tb, p});
     }
@@ -293,7 +331,7 @@ void addEndPointsOn(const SContour &ends, const SContour &on, const Closeness &c
             }
         });
         if (best >= 0 && nearest.distanceSquared < closeness.pointSquared)
-            cuts.push_back({best, nearest.t, points.merged(end)});
+            cuts.push_back({best, nearest.t, points.merged(end, CutPoints::EndPoint)});
     };
     for (const SSegment &s : ends)
         add(position(s.p[0]));
@@ -369,17 +407,6 @@ void probesOf(const SSegment &s, double side, Probe &mid, Probe &offset)
     offset = length > 0 ? Probe{-ty / length * side, tx / length * side} : Probe{0, 0};
 }
 
-// Every piece of a split operand, in one list.
-SContour allPieces(const CurveSet &set)
-{
-    SContour pieces;
-    for (const SContour &c : set.contours) {
-        for (const SSegment &s : c)
-            pieces.append(s);
-    }
-    return pieces;
-}
-
 // Whether p lies on the segment, within the point tolerance.
 bool liesOn(const SPoint &p, const SSegment &s, const Closeness &closeness)
 {
@@ -393,13 +420,26 @@ bool liesAlong(const SSegment &inner, const SSegment &outer, const Closeness &cl
         && liesOn(evaluate(inner, 0.5f), outer, closeness);
 }
 
+// What is known of where the operands meet: the other operand's split
+// pieces, and the points where the two were cut.
+struct Meetings {
+    const IndexedContour &otherPieces;
+    const CutPoints &points;
+};
+
 // Whether a piece of the other operand's split outline and `piece` run
 // along each other: one lies along the other over its whole length. Pieces
 // that run along each other are split at the same cut points, unless the
 // stretch is also crossed by a third outline, which splits only one of
-// them.
-bool runsAlong(const SSegment &piece, const IndexedContour &otherPieces, const Closeness &closeness)
+// them. A stretch the outlines share begins and ends where they meet, so
+// both ends of a piece along it are cut points; a piece about the point
+// tolerance long that merely ends on the other outline would otherwise lie
+// within the tolerance of it all along.
+bool runsAlong(const SSegment &piece, const Meetings &meetings, const Closeness &closeness)
 {
+    if (!meetings.points.has(position(piece.p[0])) || !meetings.points.has(position(piece.p[3])))
+        return false;
+    const IndexedContour &otherPieces = meetings.otherPieces;
     const double reach = std::sqrt(double(closeness.pointSquared));
     SBox box = controlBox(piece);
     box.min = box.min - SPoint{float(reach), float(reach), 0, 0};
@@ -418,12 +458,12 @@ bool runsAlong(const SSegment &piece, const IndexedContour &otherPieces, const C
 // the other outline: then the midpoint lies on that outline and its
 // containment is arbitrary, so points just beside the piece tell which of
 // the two interiors lie on which side. A piece runs along the other outline
-// when the other changes sides across it and, where the other operand's
-// split pieces are known, one of them runs along it; without that check, a
+// when the other changes sides across it and, where the meetings are known,
+// one of the other's pieces runs along it; without that check, a
 // piece crossing a sliver of the other narrower than the probes would count
 // as running along it.
 PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOddRegion &other,
-                   const IndexedContour *otherPieces, const Closeness &closeness)
+                   const Meetings *meetings, const Closeness &closeness)
 {
     if (isZeroLength(piece, closeness.pointSquared))
         return PlaceNowhere;
@@ -434,7 +474,7 @@ PiecePlace placeOf(const SSegment &piece, const EvenOddRegion &own, const EvenOd
     };
     const bool otherLeft = inside(other, 1);
     if (otherLeft != inside(other, -1)
-        && (!otherPieces || runsAlong(piece, *otherPieces, closeness))) {
+        && (!meetings || runsAlong(piece, *meetings, closeness))) {
         const bool ownLeft = inside(own, 1);
         if (ownLeft != inside(own, -1))
             return ownLeft == otherLeft ? PlaceAlongSameSide : PlaceAlongOppositeSide;
@@ -455,17 +495,16 @@ bool survives(PiecePlace place, const PieceRule &rule)
 }
 
 // Keeps the pieces of `set` that the rule keeps, placed against the area of
-// their own operand and of the other (and the other's split pieces, where
-// known). Splitting moves no outline, so a split set still encloses what its
-// input did.
-void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const IndexedContour *otherPieces,
+// their own operand and of the other (and where the two meet, where
+// known).
+void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &other, const Meetings *meetings,
                   const PieceRule &rule, const Closeness &closeness)
 {
     for (SContour &c : set.contours) {
         SContour kept;
         kept.reserve(c.count);
         for (const SSegment &s : c) {
-            if (survives(placeOf(s, own, other, otherPieces, closeness), rule))
+            if (survives(placeOf(s, own, other, meetings, closeness), rule))
                 kept.append(s);
         }
         c = std::move(kept);
@@ -473,19 +512,6 @@ void removePieces(CurveSet &set, const EvenOddRegion &own, const EvenOddRegion &
 }
 
 // --- Result -----------------------------------------------------------------
-
-// Every segment of a's contours in order, then b's.
-SArray<SSegment> allSegments(const CurveSet &a, const CurveSet &b)
-{
-    SArray<SSegment> segments;
-    for (const CurveSet *set : {&a, &b}) {
-        for (const SContour &c : set->contours) {
-            for (const SSegment &s : c)
-                segments.append(s);
-        }
-    }
-    return segments;
-}
 
 void snapToHalfUnits(NodeList &nodes)
 {
@@ -511,6 +537,45 @@ void splitAtMeetings(SContour &a, SContour &b, const Closeness &closeness, CutPo
     b = splitAtCuts(b, cutsB, closeness.pointSquared);
 }
 
+// Splits every contour of the set wherever it passes through a cut point
+// without being split there yet. Where an operand's outline crosses itself
+// or another of its contours, its interior changes sides along both; if the
+// other operand runs along it there, the other is cut at that crossing, and
+// a piece of this operand spanning it would neither chain to the other's
+// pieces nor read its own interior on one side all along. Searching each
+// operand for its own crossings costs seconds on large outlines; the points
+// that matter are those where the operands meet, and those are known.
+void splitAtCutPoints(CurveSet &set, const CutPoints &points, const Closeness &closeness)
+{
+    const SContour segments = allSegmentsOf({&set});
+    if (segments.isEmpty())
+        return;
+    const IndexedContour index = indexed(segments);
+    // Where each contour's segments begin in `segments`.
+    std::vector<int> firsts;
+    for (int first = 0; const SContour &c : set.contours) {
+        firsts.push_back(first);
+        first += c.count;
+    }
+    std::vector<std::vector<Cut>> cuts(firsts.size());
+    const double reach = std::sqrt(double(closeness.pointSquared));
+    for (const SPoint &p : points.all()) {
+        forEachItemMeeting(index.bands, p.y - reach, p.y + reach, [&](int i) {
+            if (distanceSquared(index.boxes[size_t(i)], p) >= closeness.pointSquared)
+                return;
+            const NearestPoint hit = nearestOn(segments[i], p);
+            if (hit.distanceSquared >= closeness.pointSquared)
+                return;
+            const size_t contour = size_t(std::upper_bound(firsts.begin(), firsts.end(), i) - firsts.begin()) - 1;
+            cuts[contour].push_back({i - firsts[contour], hit.t, p});
+        });
+    }
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        if (!cuts[k].empty())
+            set.contours[int(k)] = splitAtCuts(set.contours[int(k)], cuts[k], closeness.pointSquared);
+    }
+}
+
 } // namespace
 
 PathResult booleanPaths(const NodeList &first, const NodeList &second, BooleanOp op)
@@ -529,19 +594,25 @@ CurveSet booleanCurveSets(const CurveSet &a, const CurveSet &b, BooleanOp op)
         return CurveSet();
     const Closeness closeness = closenessOf(boundaryOf(a), boundaryOf(b));
     CurveSet splitA = straightened(a, closeness), splitB = straightened(b, closeness);
-    const SArray<SContour> boundaryA = boundaryOf(splitA), boundaryB = boundaryOf(splitB);
     CutPoints points(closeness);
     for (SContour &ca : splitA.contours) {
         for (SContour &cb : splitB.contours)
             splitAtMeetings(ca, cb, closeness, points);
     }
-    const EvenOddRegion regionA = evenOddRegion(boundaryA), regionB = evenOddRegion(boundaryB);
+    splitAtCutPoints(splitA, points, closeness);
+    splitAtCutPoints(splitB, points, closeness);
+    // The areas are those the split outlines enclose: a cut moves an outline
+    // by up to the point tolerance, and near a feature of that size a piece
+    // probed against its unmoved outline can find its own interior on the
+    // wrong side, or on neither.
+    const EvenOddRegion regionA = evenOddRegion(boundaryOf(splitA)), regionB = evenOddRegion(boundaryOf(splitB));
     // Both operands' pieces are placed before either loses any.
-    const SContour piecesA = allPieces(splitA), piecesB = allPieces(splitB);
+    const SContour piecesA = allSegmentsOf({&splitA}), piecesB = allSegmentsOf({&splitB});
     const IndexedContour indexA = indexed(piecesA), indexB = indexed(piecesB);
-    removePieces(splitA, regionA, regionB, &indexB, kRules[op].first, closeness);
-    removePieces(splitB, regionB, regionA, &indexA, kRules[op].second, closeness);
-    return chainSegments(allSegments(splitA, splitB), closeness.pointSquared);
+    const Meetings alongB{indexB, points}, alongA{indexA, points};
+    removePieces(splitA, regionA, regionB, &alongB, kRules[op].first, closeness);
+    removePieces(splitB, regionB, regionA, &alongA, kRules[op].second, closeness);
+    return chainSegments(allSegmentsOf({&splitA, &splitB}), closeness.pointSquared);
 }
 
 void splitContoursAtIntersections(SContour &a, SContour &b)

@@ -13,5 +13,7 @@ if [ ! -d "$work/node_modules/paper" ]; then
     (cd "$work" && npm install --no-audit --no-fund --loglevel=error)
 fi
 "$build/bench/lumetra-bench-boolean-inputs" > "$work/inputs.tsv"
-"$build/bench/lumetra-bench" --benchmark_filter=BM_Boolean --benchmark_format=json > "$work/lumetra.json"
+# The JSON goes to its own file: diagnostics the operations print go to
+# standard output and would break it.
+"$build/bench/lumetra-bench" --benchmark_filter=BM_Boolean --benchmark_out="$work/lumetra.json" --benchmark_out_format=json > /dev/null
 NODE_PATH="$work/node_modules" node "$here/bench.js" "$work/inputs.tsv" "$work/lumetra.json"
