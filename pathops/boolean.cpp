@@ -5,6 +5,7 @@
 #include "geometry/pathconvert.h"
 #include "pathops/evenodd.h"
 #include "pathops/pointgrid.h"
+#include "pathops/slabs.h"
 #include "pathops/ybands.h"
 
 #include <algorithm>
@@ -135,11 +136,21 @@ struct IndexedContour {
     const SContour &contour;
     std::vector<SBox> boxes;
     YBands bands;
+    // The segments too tall for the bands by slabs, each slab's sorted by
+    // the least x the segment takes in it, so that a search near a point
+    // reads the few tall segments that pass near it.
+    struct Entry {
+        double minX, maxX;
+        int item;
+    };
+    Slabs slabGrid;
+    std::vector<std::vector<Entry>> slabs;
+    std::vector<double> widest; // each slab's largest maxX - minX
 };
 
 IndexedContour indexed(const SContour &c)
 {
-    IndexedContour index{c, {}, {}};
+    IndexedContour index{c, {}, {}, {}, {}, {}};
     index.boxes.reserve(size_t(c.count));
     std::vector<double> low, high;
     for (const SSegment &s : c) {
@@ -148,7 +159,70 @@ IndexedContour indexed(const SContour &c)
         high.push_back(index.boxes.back().max.y);
     }
     index.bands = fileByHeight(std::move(low), std::move(high));
+    std::vector<double> tallLow, tallHigh;
+    for (int i : index.bands.tallItems) {
+        tallLow.push_back(index.boxes[size_t(i)].min.y);
+        tallHigh.push_back(index.boxes[size_t(i)].max.y);
+    }
+    const Slabs &grid = index.slabGrid = slabsFor(tallLow, tallHigh);
+    index.slabs.resize(size_t(grid.count));
+    index.widest.assign(size_t(grid.count), 0);
+    for (int i : index.bands.tallItems) {
+        const SSegment &s = c[i];
+        const SBox &box = index.boxes[size_t(i)];
+        for (int k = grid.of(box.min.y), last = grid.of(box.max.y); k <= last; ++k) {
+            // A straight segment takes in the slab the x between those at
+            // its lines (widened by what rounding may take), a curve its box.
+            double minX = box.min.x, maxX = box.max.x;
+            const double y0 = s.p[0].y, y1 = s.p[3].y;
+            if (isExactlyStraight(s) && y1 != y0) {
+                auto xAt = [&](double y) { return s.p[0].x + (std::clamp(y, box.min.y + 0.0, box.max.y + 0.0) - y0) * (s.p[3].x - s.p[0].x) / (y1 - y0); };
+                const double a = xAt(grid.line(k)), b = xAt(grid.line(k + 1));
+                const double slack = 1e-9 * (std::fabs(a) + std::fabs(b) + 1);
+                minX = std::max(minX, std::min(a, b) - slack);
+                maxX = std::min(maxX, std::max(a, b) + slack);
+            }
+            index.slabs[size_t(k)].push_back({minX, maxX, i});
+            index.widest[size_t(k)] = std::max(index.widest[size_t(k)], maxX - minX);
+        }
+    }
+    for (auto &slab : index.slabs)
+        std::sort(slab.begin(), slab.end(), [](const auto &a, const auto &b) { return a.minX < b.minX; });
     return index;
+}
+
+// Calls visit(i) once for every segment whose box may meet the box
+// [x0, x1] x [y0, y1], and for some that lie a little apart.
+template <typename Visit>
+void forEachSegmentNear(const IndexedContour &index, double x0, double x1, double y0, double y1, Visit &&visit)
+{
+    forEachFiledItemMeeting(index.bands, y0, y1, visit);
+    const Slabs &grid = index.slabGrid;
+    if (grid.count == 0) {
+        for (int i : index.bands.tallItems)
+            visit(i);
+        return;
+    }
+    if (!(y1 >= grid.top && y0 <= grid.bottom))
+        return;
+    const int first = grid.of(y0), last = grid.of(y1);
+    // A tall segment filed in several of the searched slabs is met once.
+    std::vector<int> met;
+    for (int k = first; k <= last; ++k) {
+        const auto &slab = index.slabs[size_t(k)];
+        auto it = std::lower_bound(slab.begin(), slab.end(), x0 - index.widest[size_t(k)],
+                                   [](const IndexedContour::Entry &e, double value) { return e.minX < value; });
+        for (; it != slab.end() && it->minX <= x1; ++it) {
+            if (it->maxX >= x0)
+                met.push_back(it->item);
+        }
+    }
+    if (first != last) {
+        std::sort(met.begin(), met.end());
+        met.erase(std::unique(met.begin(), met.end()), met.end());
+    }
+    for (int i : met)
+        visit(i);
 }
 
 // Every segment of the sets' contours, in order, in one list.
@@ -251,7 +325,7 @@ void addCrossings(const SContour &a, const SContour &b, CutPoints &points, std::
     for (int i = 0; i < a.count; ++i) {
         const SBox boxA = controlBox(a[i]);
         candidates.clear();
-        forEachItemMeeting(indexB.bands, boxA.min.y, boxA.max.y, [&](int j) { candidates.push_back(j); });
+        forEachSegmentNear(indexB, boxA.min.x, boxA.max.x, boxA.min.y, boxA.max.y, [&](int j) { candidates.push_back(j); });
         std::sort(candidates.begin(), candidates.end());
         for (int j : candidates) {
             if (!overlapsInPlane(boxA, indexB.boxes[size_t(j)]))
@@ -321,7 +395,7 @@ void addEndPointsOn(const SContour &ends, const SContour &on, const Closeness &c
     auto add = [&](const SPoint &end) {
         int best = -1;
         NearestPoint nearest;
-        forEachItemMeeting(index.bands, end.y - reach, end.y + reach, [&](int i) {
+        forEachSegmentNear(index, end.x - reach, end.x + reach, end.y - reach, end.y + reach, [&](int i) {
             if (distanceSquared(index.boxes[size_t(i)], end) >= closeness.pointSquared)
                 return;
             const NearestPoint hit = nearestOn(on[i], end);
@@ -445,7 +519,7 @@ bool runsAlong(const SSegment &piece, const Meetings &meetings, const Closeness 
     box.min = box.min - SPoint{float(reach), float(reach), 0, 0};
     box.max = box.max + SPoint{float(reach), float(reach), 0, 0};
     bool along = false;
-    forEachItemMeeting(otherPieces.bands, box.min.y, box.max.y, [&](int i) {
+    forEachSegmentNear(otherPieces, box.min.x, box.max.x, box.min.y, box.max.y, [&](int i) {
         const SSegment &other = otherPieces.contour[i];
         along = along
             || (overlapsInPlane(box, otherPieces.boxes[size_t(i)])
@@ -560,7 +634,7 @@ void splitAtCutPoints(CurveSet &set, const CutPoints &points, const Closeness &c
     std::vector<std::vector<Cut>> cuts(firsts.size());
     const double reach = std::sqrt(double(closeness.pointSquared));
     for (const SPoint &p : points.all()) {
-        forEachItemMeeting(index.bands, p.y - reach, p.y + reach, [&](int i) {
+        forEachSegmentNear(index, p.x - reach, p.x + reach, p.y - reach, p.y + reach, [&](int i) {
             if (distanceSquared(index.boxes[size_t(i)], p) >= closeness.pointSquared)
                 return;
             const NearestPoint hit = nearestOn(segments[i], p);

@@ -144,6 +144,56 @@ double crossingX(const Edge &e, double y)
     return xAtHeight(e, y);
 }
 
+// Files the tall edges by slabs.
+void fileTallEdges(EvenOddRegion &region)
+{
+    const std::vector<int> &tall = region.bands.tallItems;
+    std::vector<double> low, high;
+    for (int i : tall) {
+        const Edge &e = region.edges[size_t(i)];
+        low.push_back(std::min(e.y[0], e.y[3]));
+        high.push_back(std::max(e.y[0], e.y[3]));
+    }
+    region.slabGrid = slabsFor(low, high);
+    const Slabs &grid = region.slabGrid;
+    region.slabs.assign(size_t(grid.count), {});
+    for (int i : tall) {
+        const Edge &e = region.edges[size_t(i)];
+        const double lo = std::min(e.y[0], e.y[3]), hi = std::max(e.y[0], e.y[3]);
+        const int first = grid.of(lo), last = grid.of(hi);
+        for (int k = first; k <= last; ++k) {
+            EvenOddRegion::Slab &slab = region.slabs[size_t(k)];
+            const double upper = grid.line(k), lower = grid.line(k + 1);
+            if (!(lo <= upper && hi >= lower)) {
+                slab.partial.push_back(i);
+                continue;
+            }
+            // A straight edge's x in the slab lies between its x at the
+            // slab's lines; a curve's within the box of its control points.
+            double least = e.minX, reach = e.maxX - e.minX;
+            if (!e.curved) {
+                const double a = crossingX(e, upper), b = crossingX(e, lower);
+                least = std::min(a, b);
+                reach = std::fabs(b - a);
+            }
+            slab.through.push_back({least, reach, i});
+            slab.widest = std::max(slab.widest, reach);
+        }
+    }
+    for (EvenOddRegion::Slab &slab : region.slabs)
+        std::sort(slab.through.begin(), slab.through.end(), [](const auto &a, const auto &b) { return a.x < b.x; });
+}
+
+// Whether the edge crosses the ray from (x, y) towards +x. The crossing
+// rule is half-open in height, so a ray through a vertex meets one of the
+// two edges there.
+bool crossesRay(const Edge &e, double x, double y)
+{
+    if ((e.y[0] > y) == (e.y[3] > y) || e.maxX <= x)
+        return false;
+    return e.minX > x || crossingX(e, y) > x;
+}
+
 } // namespace
 
 EvenOddRegion evenOddRegion(const SArray<SContour> &contours)
@@ -158,18 +208,41 @@ EvenOddRegion evenOddRegion(const SArray<SContour> &contours)
         high.push_back(std::max(e.y[0], e.y[3]));
     }
     region.bands = fileByHeight(std::move(low), std::move(high));
+    fileTallEdges(region);
     return region;
 }
 
 bool contains(const EvenOddRegion &region, double x, double y)
 {
     bool inside = false;
-    forEachItemMeeting(region.bands, y, y, [&](int index) {
-        const Edge &e = region.edges[size_t(index)];
-        if ((e.y[0] > y) == (e.y[3] > y) || e.maxX <= x)
-            return;
-        if (e.minX > x || crossingX(e, y) > x)
+    auto follow = [&](int i) {
+        if (crossesRay(region.edges[size_t(i)], x, y))
             inside = !inside;
-    });
+    };
+    forEachFiledItemMeeting(region.bands, y, y, follow);
+    if (region.slabs.empty()) {
+        for (int i : region.bands.tallItems)
+            follow(i);
+        return inside;
+    }
+    // The tall edges reach no height outside their slabs.
+    if (!(y >= region.slabGrid.top && y < region.slabGrid.bottom))
+        return inside;
+    const EvenOddRegion::Slab &slab = region.slabs[size_t(region.slabGrid.of(y))];
+    for (int i : slab.partial)
+        follow(i);
+    // Through edges cross every height of the slab: those whose least x is
+    // right of the point cross its ray; those whose x may reach the point's
+    // are followed.
+    const auto right = std::upper_bound(slab.through.begin(), slab.through.end(), x,
+                                        [](double value, const EvenOddRegion::Through &t) { return value < t.x; });
+    if ((slab.through.end() - right) % 2)
+        inside = !inside;
+    const auto nearest = std::lower_bound(slab.through.begin(), right, x - slab.widest,
+                                          [](const EvenOddRegion::Through &t, double value) { return t.x < value; });
+    for (auto it = nearest; it != right; ++it) {
+        if (it->x + it->reach >= x)
+            follow(it->edge);
+    }
     return inside;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/contour.h"
+#include "pathops/slabs.h"
 #include "pathops/ybands.h"
 
 #include <vector>
@@ -22,6 +23,25 @@ struct EvenOddRegion {
     };
     std::vector<Edge> edges;
     YBands bands;
+
+    // The edges too tall for the bands by slabs: in a slab an edge either
+    // crosses it whole ("through") or ends in it ("partial"). A slab keeps its through edges sorted by the
+    // least x they take in it: a test counts those wholly right of its point
+    // by a search, and follows only those whose x in the slab may reach the
+    // point's, so a test costs about the log of the edges crossing its
+    // height instead of their number.
+    struct Through {
+        double x;     // the least x the edge takes in the slab
+        double reach; // how much more it may take there
+        int edge;
+    };
+    struct Slab {
+        std::vector<Through> through; // by x
+        double widest = 0;            // the largest reach in `through`
+        std::vector<int> partial;
+    };
+    Slabs slabGrid;
+    std::vector<Slab> slabs;
 };
 
 EvenOddRegion evenOddRegion(const SArray<SContour> &contours);

@@ -23,18 +23,14 @@ YBands fileByHeight(std::vector<double> low, std::vector<double> high);
 // The band holding height y, clamped to the first and last; the first for NaN.
 int bandOf(const YBands &bands, double y);
 
-// Calls visit(index) once for every item whose extent meets [low, high],
-// in no particular order.
+// Calls visit(index) once for every item filed in the bands (not the tall
+// ones) whose extent meets [low, high], in no particular order.
 template <typename Visit>
-void forEachItemMeeting(const YBands &bands, double low, double high, Visit &&visit)
+void forEachFiledItemMeeting(const YBands &bands, double low, double high, Visit &&visit)
 {
-    auto meets = [&](int i) { return bands.low[size_t(i)] <= high && bands.high[size_t(i)] >= low; };
-    for (int i : bands.tallItems) {
-        if (meets(i))
-            visit(i);
-    }
     if (!(low <= high))
         return;
+    auto meets = [&](int i) { return bands.low[size_t(i)] <= high && bands.high[size_t(i)] >= low; };
     const int first = bandOf(bands, low), last = bandOf(bands, high);
     for (int b = first; b <= last; ++b) {
         for (int k = bands.bandStart[size_t(b)]; k < bands.bandStart[size_t(b) + 1]; ++k) {

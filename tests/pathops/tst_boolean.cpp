@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -144,6 +145,8 @@ private Q_SLOTS:
     void meshIsTestedByItsOutline();
     void evenOddRegionContains_data();
     void evenOddRegionContains();
+    void evenOddRegionCountsLikeARay_data();
+    void evenOddRegionCountsLikeARay();
 };
 
 void TestBoolean::init()
@@ -417,6 +420,56 @@ void TestBoolean::evenOddRegionContains()
     QFETCH(bool, inside);
     const EvenOddRegion region = evenOddRegion(curveSetOf(path).contours);
     QCOMPARE(contains(region, point.x(), point.y()), inside);
+}
+
+void TestBoolean::evenOddRegionCountsLikeARay_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("vertices");
+    // Few vertices are filed in bands; many long edges (a random star's
+    // spikes cross most heights) go to the slabs.
+    QTest::newRow("12 vertices") << 1u << 12;
+    QTest::newRow("300 vertices") << 2u << 300;
+    QTest::newRow("3000 vertices, far out") << 3u << 3000;
+}
+
+void TestBoolean::evenOddRegionCountsLikeARay()
+{
+    // Against the textbook crossing count over every edge of a random
+    // polygon whose vertices jump about its centre, at page coordinates.
+    QFETCH(quint32, seed);
+    QFETCH(int, vertices);
+    QRandomGenerator random(seed);
+    const QPointF centre(1e5 * random.generateDouble() - 5e4, 1e5 * random.generateDouble() - 5e4);
+    const double size = 10 + 5000 * random.generateDouble();
+    QPolygonF polygon;
+    for (int i = 0; i < vertices; ++i) {
+        const double angle = 2 * M_PI * random.generateDouble(), radius = size * random.generateDouble();
+        polygon << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    const CurveSet outline = curveSetOf(path);
+    const EvenOddRegion region = evenOddRegion(outline.contours);
+    // Counted on the outline's own (float) vertices.
+    auto crossings = [&](const QPointF &p) {
+        bool inside = false;
+        for (const SContour &c : outline.contours) {
+            for (const SSegment &s : c) {
+                const double ax = s.p[0].x, ay = s.p[0].y, bx = s.p[3].x, by = s.p[3].y;
+                if ((ay > p.y()) != (by > p.y()) && p.x() < ax + (p.y() - ay) * (bx - ax) / (by - ay))
+                    inside = !inside;
+            }
+        }
+        return inside;
+    };
+    int differ = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const QPointF p = centre + QPointF(size * (2 * random.generateDouble() - 1), size * (2 * random.generateDouble() - 1));
+        differ += contains(region, p.x(), p.y()) != crossings(p);
+    }
+    QCOMPARE(differ, 0);
 }
 
 QTEST_MAIN(TestBoolean)
