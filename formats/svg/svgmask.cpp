@@ -25,8 +25,11 @@ namespace {
 // taken as the mask's rectangle.
 constexpr int kMaxMaskDepth = 16;
 constexpr int kMaxMaskPieces = 256;
-// Masks within mask content deeper than this (cycles) hide what they mask.
+// Masks within mask content deeper than this (cycles), or beyond this many
+// in all under one mask (a few masked elements in each of a few nested
+// masks would multiply into millions), hide what they mask.
 constexpr int kMaxNestedMasks = 8;
+constexpr int kMaxNestedMaskUses = 64;
 // A mask's parts with different alphas at most; each paints a copy of what
 // it masks.
 constexpr int kMaxMaskParts = 8;
@@ -94,8 +97,9 @@ std::vector<Piece> visibleParts(const std::vector<Piece> &pieces)
 class MaskContent {
 public:
     MaskContent(const SvgLengthContext &context, const QHash<QString, SvgNode *> &ids, SvgSimplifications &simplifications,
-                int maskDepth)
-        : context(context), ids(ids), simplifications(simplifications), maskDepth(maskDepth)
+                int maskDepth, int &nestedMasksLeft)
+        : context(context), ids(ids), simplifications(simplifications), maskDepth(maskDepth),
+          nestedMasksLeft(nestedMasksLeft)
     {
     }
 
@@ -173,8 +177,12 @@ private:
         }
         if (mask && mask->name == u"mask") {
             // Each piece splits into one per part of the mask.
-            const std::vector<SvgMaskPart> parts =
-                maskParts(*mask, ctm, userBox(node, context), context, ids, simplifications, maskDepth + 1);
+            std::vector<SvgMaskPart> parts;
+            if (nestedMasksLeft-- > 0)
+                parts = maskParts(*mask, ctm, userBox(node, context), context, ids, simplifications, maskDepth + 1,
+                                  &nestedMasksLeft);
+            else
+                simplifications.add(QStringLiteral("circular or too deep mask"));
             std::vector<Piece> own(pieces.begin() + first, pieces.end());
             pieces.resize(first);
             for (const Piece &piece : own) {
@@ -212,15 +220,18 @@ private:
     const QHash<QString, SvgNode *> &ids;
     SvgSimplifications &simplifications;
     int maskDepth; // how many masks this content lies within
+    int &nestedMasksLeft;
 };
 
 } // namespace
 
 std::vector<SvgMaskPart> maskParts(const SvgNode &mask, const QTransform &userToCanvas, const QRectF &objectBox,
-                         const SvgLengthContext &context, const QHash<QString, SvgNode *> &ids,
-                                   SvgSimplifications &simplifications, int depth)
+                                   const SvgLengthContext &context, const QHash<QString, SvgNode *> &ids,
+                                   SvgSimplifications &simplifications, int depth, int *nestedMasksLeft)
 {
     const std::vector<SvgMaskPart> none;
+    int ownBudget = kMaxNestedMaskUses;
+    int &left = nestedMasksLeft ? *nestedMasksLeft : ownBudget;
     if (depth > kMaxNestedMasks) {
         simplifications.add(QStringLiteral("circular or too deep mask"));
         return none;
@@ -249,7 +260,7 @@ std::vector<SvgMaskPart> maskParts(const SvgNode &mask, const QTransform &userTo
             return none;
         contentToCanvas = QTransform(objectBox.width(), 0, 0, objectBox.height(), objectBox.x(), objectBox.y()) * userToCanvas;
     }
-    MaskContent content(context, ids, simplifications, depth);
+    MaskContent content(context, ids, simplifications, depth, left);
     content.walkChildren(mask, styleFromRoot(mask, context), 1, contentToCanvas, 0);
 
     QPainterPath frame;

@@ -25,7 +25,8 @@ struct SvgMaskPart {
 // within its rectangle, one part for each alpha; none when it hides all.
 // Where the content varies (gradients, images, filters) its outline lets
 // the element through at full alpha, which simplifications records. depth
-// counts the masks whose content the element is in.
+// counts the masks whose content the element is in, and nestedMasksLeft
+// how many more masks within mask content the outermost mask may read.
 std::vector<SvgMaskPart> maskParts(const SvgNode &mask, const QTransform &userToCanvas, const QRectF &objectBox,
-                         const SvgLengthContext &context, const QHash<QString, SvgNode *> &ids,
-                         SvgSimplifications &simplifications, int depth = 0);
+                                   const SvgLengthContext &context, const QHash<QString, SvgNode *> &ids,
+                                   SvgSimplifications &simplifications, int depth = 0, int *nestedMasksLeft = nullptr);

@@ -250,6 +250,18 @@ void TestHostileFiles::loadsSafely_data()
         << plain("<linearGradient id=\"a\" xlink:href=\"#b\"/><linearGradient id=\"b\" xlink:href=\"#a\"/>"
                  "<rect width=\"5\" height=\"5\" fill=\"url(#a) red\"/>")
         << opened << 1;
+    QByteArray selfMasked;
+    for (int i = 0; i < 8; ++i)
+        selfMasked += "<circle cx=\"" + QByteArray::number(10 * i) + "\" cy=\"5\" r=\"4\" mask=\"url(#m)\"/>";
+    QTest::newRow("a mask whose content it masks, eight times over")
+        << plain("<mask id=\"m\"><rect width=\"100\" height=\"100\" fill=\"white\"/>" + selfMasked + "</mask>"
+                 "<rect width=\"100\" height=\"100\" fill=\"red\" mask=\"url(#m)\"/>")
+        << opened << -1;
+    QTest::newRow("patterns that fill each other's tiles")
+        << plain("<pattern id=\"a\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\"><rect width=\"3\" height=\"3\" fill=\"url(#b)\"/></pattern>"
+                 "<pattern id=\"b\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\"><rect width=\"3\" height=\"3\" fill=\"url(#a)\"/></pattern>"
+                 "<rect width=\"5000\" height=\"5000\" fill=\"url(#a)\"/>")
+        << opened << 1;
     QTest::newRow("scales that overflow a float")
         << plain("<g transform=\"scale(1e300)\"><g transform=\"scale(1e30)\"><g transform=\"scale(1e30)\">"
                  "<rect width=\"1e38\" height=\"5\"/><circle r=\"1e999\"/></g></g></g><rect width=\"5\" height=\"5\"/>")
