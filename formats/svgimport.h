@@ -8,12 +8,15 @@
 #include <QTransform>
 
 // Imports SVG from another program onto the document's current layer: the
-// file is read into a tree (kept safe as it is read: parseSvgTree), styled (sheets and cascade), and
-// walked in painting order; every painted outline becomes a path shape with
-// the fill and stroke in effect (text as glyph outlines, clipped outlines
-// cut by the clip), every embedded bitmap an image shape. The canvas is the
-// outermost viewport in px. Structure, text as text, masks, filters,
-// patterns and markers are not kept: the report names what was simplified.
+// file is read into a tree (kept safe as it is read: parseSvgTree), styled
+// (sheets and cascade), and walked in painting order; every painted outline
+// becomes a path shape with the fill and stroke in effect (text as glyph
+// outlines, markers as shapes of their own, clipped and masked outlines cut
+// by the clip or the mask's parts), every embedded bitmap an image shape.
+// Patterns, and radial gradients stretched unevenly, become image fills.
+// The canvas is the outermost viewport in px. Structure, text as text,
+// filters and masks whose content varies are not kept: the report names
+// what was simplified.
 FileReport importPlainSvg(SDocument &doc, const QByteArray &data);
 
 // The paint of a brush, its points mapped by A (from the brush's user space
