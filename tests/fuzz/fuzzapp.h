@@ -3,6 +3,7 @@
 #include "geometry/diagnostic.h"
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 // Reading documents lays out text and decodes images, which needs a GUI
 // application: a fuzz target that includes this header (once, it defines
@@ -18,6 +19,11 @@ inline void ensureGuiApplication()
         // Qt's warnings about what it cannot read would flood the fuzzer's log.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         static QGuiApplication app(argc, argv);
+        // Work shared out to pool threads and the caller (saving) runs on this
+        // thread instead: libFuzzer checks for leaks input by input, and a
+        // pool thread keeps caches (its fonts) from one input to the next
+        // where the leak check cannot see them held.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
 }
 
