@@ -28,21 +28,22 @@ namespace {
 
 // Patterns drawn within patterns deeper than this are left unpainted.
 constexpr int kMaxPatternDepth = 4;
-// Pattern fills are rendered at this many pixels per canvas unit (crisp
-// when zoomed in twice), an image at most kMaxPatternImagePixels, and all of
-// a document's at most kMaxPatternPixels.
-constexpr double kPatternPixelsPerUnit = 2;
-constexpr double kMaxPatternImagePixels = 4e6;
-constexpr qint64 kMaxPatternPixels = 64'000'000;
+// Fills held as images (patterns, stretched gradients) are rendered at this
+// many pixels per canvas unit (crisp when zoomed in twice), an image at
+// most kMaxImageFillPixels, and all of a document's at most
+// kMaxImageFillPixelsInAll.
+constexpr double kImageFillPixelsPerUnit = 2;
+constexpr double kMaxImageFillPixels = 4e6;
+constexpr qint64 kMaxImageFillPixelsInAll = 64'000'000;
 
 // A bitmap faded by opacity and, unless clip is empty, with only what clip
 // (in its pixels) lets through, on transparency. Where its pixels show
 // larger than a canvas unit (unitsPerPixel above 1) it is first enlarged,
-// within kMaxPatternImagePixels, so the clip's edge stays as smooth as it
+// within kMaxImageFillPixels, so the clip's edge stays as smooth as it
 // shows.
 QImage clippedImage(const QImage &image, const QPainterPath &clip, double unitsPerPixel, double opacity)
 {
-    const double most = std::sqrt(kMaxPatternImagePixels / (double(image.width()) * image.height()));
+    const double most = std::sqrt(kMaxImageFillPixels / (double(image.width()) * image.height()));
     const double up = std::max(1.0, std::min(unitsPerPixel, most));
     QImage out(std::max(1, int(std::lround(image.width() * up))), std::max(1, int(std::lround(image.height() * up))),
                QImage::Format_ARGB32_Premultiplied);
@@ -110,7 +111,7 @@ bool isNeverRendered(const QString &name)
 } // namespace
 
 SvgEmitter::SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids)
-    : document(document), ids(ids), textBudget(kMaxSvgTextLength), patternPixelBudget(kMaxPatternPixels)
+    : document(document), ids(ids), textBudget(kMaxSvgTextLength), imageFillPixelBudget(kMaxImageFillPixelsInAll)
 {
 }
 
@@ -378,7 +379,7 @@ void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, cons
             inner.patternStack.push_back(tile.server);
             inner.drawn = drawn;
             inner.textBudget = textBudget;
-            inner.patternPixelBudget = patternPixelBudget;
+            inner.imageFillPixelBudget = imageFillPixelBudget;
             SvgEmitState content;
             content.ctm = contentToPixels;
             content.style = tileStyle;
@@ -386,7 +387,7 @@ void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, cons
             inner.emitChildren(*tile.content, content);
             drawn = inner.drawn;
             textBudget = inner.textBudget;
-            patternPixelBudget = inner.patternPixelBudget;
+            imageFillPixelBudget = inner.imageFillPixelBudget;
             simplifications.add(inner.simplifications);
             for (SShape *drawnShape : scratch.currentLayer->shapes) {
                 prepareToPaint(*drawnShape);
@@ -400,23 +401,23 @@ void SvgEmitter::fillWithImage(SShape &shape, const SvgEmitState &state,
                                const std::function<void(QImage &image, const QTransform &userToImage)> &paint)
 {
     shape.style.fill.enabled = false;
-    // The image covers the shape's frame at kPatternPixelsPerUnit, or
+    // The image covers the shape's frame at kImageFillPixelsPerUnit, or
     // coarser within the budget; its pixels lie on the frame as the model
     // places a pattern: one scale for both axes from the frame's corner.
     const QRectF frame = shape.bounds;
     const QTransform frameToCanvas = toQt(shape.matrix);
     const double unitsPerLocal = averageScale(frameToCanvas);
     const double area = frame.width() * frame.height() * unitsPerLocal * unitsPerLocal;
-    double perUnit = kPatternPixelsPerUnit;
-    if (area * perUnit * perUnit > kMaxPatternImagePixels)
-        perUnit = std::sqrt(kMaxPatternImagePixels / area);
+    double perUnit = kImageFillPixelsPerUnit;
+    if (area * perUnit * perUnit > kMaxImageFillPixels)
+        perUnit = std::sqrt(kMaxImageFillPixels / area);
     const int width = std::max(1, int(std::ceil(frame.width() * unitsPerLocal * perUnit)));
     const int height = std::max(1, int(std::ceil(frame.height() * unitsPerLocal * perUnit)));
-    if (!(area > 0) || qint64(width) * height > patternPixelBudget) {
-        simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxPatternPixels));
+    if (!(area > 0) || qint64(width) * height > imageFillPixelBudget) {
+        simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxImageFillPixelsInAll));
         return;
     }
-    patternPixelBudget -= qint64(width) * height;
+    imageFillPixelBudget -= qint64(width) * height;
     const double s = std::max(frame.width() / width, frame.height() / height);
     const QTransform pixelsToCanvas = QTransform::fromScale(s, s) * QTransform::fromTranslate(frame.x(), frame.y()) * frameToCanvas;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

@@ -102,6 +102,6 @@ private:
     std::vector<const SvgNode *> patternStack;
     int drawn = 0;
     int textBudget;
-    // Pattern fill pixels the document may still take.
-    qint64 patternPixelBudget;
+    // Image fill pixels the document may still take.
+    qint64 imageFillPixelBudget;
 };
