@@ -27,6 +27,17 @@ class SShape;
 constexpr int kMaxSvgDrawnElements = 200000;
 // Nested use references deeper than this are not expanded.
 constexpr int kMaxSvgUseDepth = 32;
+// Fills held as images (patterns, stretched gradients) are rendered at this
+// many pixels per canvas unit (crisp when zoomed in twice), an image at
+// most kMaxImageFillPixels (which bounds an enlarged clipped bitmap too),
+// and all of a document's at most kMaxImageFillPixelsInAll.
+constexpr double kImageFillPixelsPerUnit = 2;
+constexpr double kMaxImageFillPixels = 4e6;
+constexpr qint64 kMaxImageFillPixelsInAll = 64'000'000;
+
+// Whether a placed outline or image stays within what the model's float
+// coordinates hold with room for its own arithmetic.
+bool withinCanvasRange(const QRectF &box);
 
 // What an element inherits while the tree is walked: its user space on the
 // canvas, the inherited style, the group opacity folded so far and the
