@@ -3,6 +3,7 @@
 #include "formats/svg/svgcolor.h"
 #include "formats/svg/svgcss.h"
 #include "formats/svg/svgsimplifications.h"
+#include "formats/svg/svgstyle.h"
 #include "formats/svg/svgtransform.h"
 
 #include <QLinearGradient>
@@ -30,6 +31,18 @@ void separateStops(QGradientStops &stops)
         stops[i].first = std::max(0.0, std::min(stops[i].first, stops[i + 1].first - kHair));
 }
 
+// A property that does not inherit, where "inherit" takes the parent's:
+// its specified value, or nothing for the initial one.
+QString ownOrParents(const SvgNode &node, const QString &name)
+{
+    for (const SvgNode *n = &node; n; n = n->parent) {
+        const QString value = svgProperty(*n, name).trimmed();
+        if (value != u"inherit")
+            return value;
+    }
+    return {};
+}
+
 QGradientStops stopsOf(const SvgNode &owner, double opacity)
 {
     QGradientStops stops;
@@ -39,10 +52,11 @@ QGradientStops stopsOf(const SvgNode &owner, double opacity)
             continue;
         const double offset = std::clamp(parseNumber(child->attribute(QStringLiteral("offset")), true).value_or(0), 0.0, 1.0);
         last = std::max(last, offset);
-        const QColor current = parseSvgColor(svgProperty(*child, QStringLiteral("color")), Qt::black).value_or(Qt::black);
-        QColor color = parseSvgColor(svgProperty(*child, QStringLiteral("stop-color")), current).value_or(Qt::black);
+        // currentColor is the colour the stop inherits.
+        const QColor current = styleFromRoot(*child, SvgLengthContext()).color;
+        QColor color = parseSvgColor(ownOrParents(*child, QStringLiteral("stop-color")), current).value_or(Qt::black);
         const double stopOpacity =
-            std::clamp(parseNumber(svgProperty(*child, QStringLiteral("stop-opacity")), true).value_or(1), 0.0, 1.0);
+            std::clamp(parseNumber(ownOrParents(*child, QStringLiteral("stop-opacity")), true).value_or(1), 0.0, 1.0);
         color.setAlphaF(float(color.alphaF() * stopOpacity * opacity));
         stops.append({last, color});
     }

@@ -275,7 +275,10 @@ void TestSvgImport::matchesAnotherRenderer_data()
                        "<rect x=\"110\" y=\"10\" width=\"40\" height=\"40\" fill=\"#c83\" fill-opacity=\"0.5\"/>"
                        "<rect x=\"160\" y=\"10\" width=\"40\" height=\"40\" fill=\"rgba(0, 0, 255, 0.4)\"/>"
                        "<rect x=\"10\" y=\"60\" width=\"40\" height=\"40\" fill=\"inherit\" stroke=\"darkslateblue\""
-                       " stroke-width=\"6\" stroke-opacity=\"0.6\"/></g>");
+                       " stroke-width=\"6\" stroke-opacity=\"0.6\"/></g>"
+                       "<g color=\"#08f\" stop-color=\"#f48\"><linearGradient id=\"inherited\" stop-color=\"inherit\">"
+                       "<stop offset=\"0\" stop-color=\"currentColor\"/><stop offset=\"1\" stop-color=\"inherit\"/></linearGradient></g>"
+                       "<rect x=\"110\" y=\"110\" width=\"120\" height=\"40\" fill=\"url(#inherited)\"/>");
     QTest::newRow("every path command, arcs included")
         << svgOf(size, "<path d=\"M10 10 h40 v30 H10 z m60 0 c10 -10 30 -10 40 0 s10 30 0 30 q-20 10 -40 0 t0 -30z"
                        " M130 20 a20 10 30 1 1 40 20 A15 15 0 0 0 130 20z M20 100 l30 40 L60 100 80 140\""
