@@ -6,6 +6,7 @@
 #include "formats/svg/svgsimplifications.h"
 #include "formats/svg/svgstyle.h"
 #include "formats/svg/svgtransform.h"
+#include "formats/svg/svgviewport.h"
 #include "geometry/pathconvert.h"
 #include "pathops/boolean.h"
 
@@ -31,10 +32,7 @@ QPainterPath childOutline(const SvgNode &child, const SvgLengthContext &context,
         const SvgNode *target = referencedNode(child.attribute(QStringLiteral("href")), ids);
         if (!target || !isBasicShape(*target))
             return {};
-        const QTransform place = ownTransform(*target)
-                                 * QTransform::fromTranslate(lengthOr(child.attribute(QStringLiteral("x")), context, SvgAxis::X, 0),
-                                                             lengthOr(child.attribute(QStringLiteral("y")), context, SvgAxis::Y, 0))
-                                 * ownTransform(child);
+        const QTransform place = ownTransform(*target) * offsetOf(child, context) * ownTransform(child);
         return place.map(shapeOutline(*target, context));
     }
     return {};

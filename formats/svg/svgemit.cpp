@@ -94,10 +94,7 @@ void SvgEmitter::emitElement(const SvgNode &node, const SvgEmitState &parent, Sv
             emitNode(*chosen, state);
     } else if (name == u"svg") {
         // A nested viewport at x, y; the transform attribute has no effect.
-        state.ctm = parent.ctm;
-        const double x = lengthOr(node.attribute(QStringLiteral("x")), parent.lengths, SvgAxis::X, 0);
-        const double y = lengthOr(node.attribute(QStringLiteral("y")), parent.lengths, SvgAxis::Y, 0);
-        state.ctm = QTransform::fromTranslate(x, y) * state.ctm;
+        state.ctm = offsetOf(node, parent.lengths) * parent.ctm;
         const double w = lengthOr(node.attribute(QStringLiteral("width")), parent.lengths, SvgAxis::X, parent.lengths.viewportWidth);
         const double h = lengthOr(node.attribute(QStringLiteral("height")), parent.lengths, SvgAxis::Y, parent.lengths.viewportHeight);
         emitViewport(node, node, state, w, h);
@@ -142,9 +139,7 @@ void SvgEmitter::emitUse(const SvgNode &node, SvgEmitState state)
         simplifications.add(QStringLiteral("circular or too deep use"));
         return;
     }
-    const double x = lengthOr(node.attribute(QStringLiteral("x")), state.lengths, SvgAxis::X, 0);
-    const double y = lengthOr(node.attribute(QStringLiteral("y")), state.lengths, SvgAxis::Y, 0);
-    state.ctm = QTransform::fromTranslate(x, y) * state.ctm;
+    state.ctm = offsetOf(node, state.lengths) * state.ctm;
     useStack.push_back(target);
     if (target->name == u"symbol" || target->name == u"svg") {
         if (isDisplayed(*target)) {
@@ -159,9 +154,7 @@ void SvgEmitter::emitUse(const SvgNode &node, SvgEmitState state)
             const double w = size("width", SvgAxis::X, state.lengths.viewportWidth);
             const double h = size("height", SvgAxis::Y, state.lengths.viewportHeight);
             if (target->name == u"svg")
-                inner.ctm = QTransform::fromTranslate(lengthOr(target->attribute(QStringLiteral("x")), state.lengths, SvgAxis::X, 0),
-                                                      lengthOr(target->attribute(QStringLiteral("y")), state.lengths, SvgAxis::Y, 0))
-                            * inner.ctm;
+                inner.ctm = offsetOf(*target, state.lengths) * inner.ctm;
             emitViewport(*target, *target, inner, w, h);
         }
     } else {

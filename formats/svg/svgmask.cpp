@@ -7,6 +7,7 @@
 #include "formats/svg/svgsimplifications.h"
 #include "formats/svg/svgstyle.h"
 #include "formats/svg/svgtransform.h"
+#include "formats/svg/svgviewport.h"
 #include "geometry/pathconvert.h"
 #include "pathops/boolean.h"
 #include "pathops/outlinestroke.h"
@@ -139,9 +140,7 @@ private:
             const SvgNode *target = referencedNode(node.attribute(QStringLiteral("href")), ids);
             if (!target || target == &node)
                 return;
-            const QTransform at = QTransform::fromTranslate(lengthOr(node.attribute(QStringLiteral("x")), context, SvgAxis::X, 0),
-                                                            lengthOr(node.attribute(QStringLiteral("y")), context, SvgAxis::Y, 0));
-            walk(*target, style, opacity, at * ctm, depth + 1);
+            walk(*target, style, opacity, offsetOf(node, context) * ctm, depth + 1);
         } else if (isBasicShape(node)) {
             if (style.visible)
                 addShape(shapeOutline(node, context), style, opacity, ctm);

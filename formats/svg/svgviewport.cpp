@@ -36,3 +36,9 @@ QTransform viewBoxTransform(const QRectF &viewBox, const QString &preserveAspect
     }
     return QTransform::fromTranslate(-viewBox.x(), -viewBox.y()) * QTransform::fromScale(sx, sy) * QTransform::fromTranslate(tx, ty);
 }
+
+QTransform offsetOf(const SvgNode &node, const SvgLengthContext &context)
+{
+    return QTransform::fromTranslate(lengthOr(node.attribute(QStringLiteral("x")), context, SvgAxis::X, 0),
+                                     lengthOr(node.attribute(QStringLiteral("y")), context, SvgAxis::Y, 0));
+}
