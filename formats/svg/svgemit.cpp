@@ -183,6 +183,16 @@ void SvgEmitter::emitMarkers(const QPainterPath &outline, const SvgEmitState &st
                   *end = markerOf(state.style.markerEnd);
     if (!start && !mid && !end)
         return;
+    // What a marker draws, in its own space: the same at every vertex.
+    std::vector<std::pair<const SvgNode *, QRectF>> contentBoxes;
+    auto contentBox = [&](const SvgNode *marker) {
+        for (const auto &known : contentBoxes) {
+            if (known.first == marker)
+                return known.second;
+        }
+        contentBoxes.emplace_back(marker, userBox(*marker, state.lengths));
+        return contentBoxes.back().second;
+    };
     for (const SvgMarkerVertex &vertex : markerVertices(outline)) {
         const SvgNode *marker = vertex.position == SvgMarkerVertex::Start ? start
                                 : vertex.position == SvgMarkerVertex::End ? end
@@ -204,7 +214,7 @@ void SvgEmitter::emitMarkers(const QPainterPath &outline, const SvgEmitState &st
         content.style = styleFromRoot(*marker, state.lengths);
         const QString overflow = svgProperty(*marker, QStringLiteral("overflow")).trimmed();
         const QPolygonF viewport = state.ctm.map(placement->viewport);
-        const QRectF drawn = content.ctm.mapRect(userBox(*marker, state.lengths));
+        const QRectF drawn = content.ctm.mapRect(contentBox(marker));
         const bool within = viewport.containsPoint(drawn.topLeft(), Qt::OddEvenFill)
                             && viewport.containsPoint(drawn.bottomRight(), Qt::OddEvenFill)
                             && viewport.containsPoint(drawn.topRight(), Qt::OddEvenFill)
