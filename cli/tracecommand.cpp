@@ -132,9 +132,15 @@ int run(CliArgs args)
     tracer.run(progress ? showStage : nullptr, nullptr);
     if (progress)
         std::fputs("\n", stderr);
+    // The shapes are made from the outlines alone; the grid would stay
+    // beside them.
+    tracer.releaseWorkingData();
     replaceTraceShapes(doc, tracer, 1,
                        scaleAndMove(float(image.width()) / float(traced.width()),
                                     float(image.height()) / float(traced.height()), {}));
+    // The engine's outlines would stay beside the shapes while the file is
+    // written.
+    tracer.release();
 
     const FileReport written = writeDocument(doc, QString::fromStdString(output));
     if (!written.ok())

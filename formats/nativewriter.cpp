@@ -3,6 +3,7 @@
 #include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgvalues.h"
+#include "formats/xmltextwriter.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 #include "model/imagestore.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QSaveFile>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -25,28 +25,27 @@ QString real(double v) { return realText(v); }
 
 // Fragments are written without formatting, each by a writer of its own.
 class Fragment {
+    QByteArray text; // before the writer, which is made on it
+
 public:
-    Fragment() : writer(&text) {}
-    QXmlStreamWriter writer;
+    Fragment() : writer(text) {}
+    XmlTextWriter writer;
     QString finish()
     {
         writer.writeEndDocument(); // which ends with a line break the fragment must not carry
-        if (text.endsWith(QLatin1Char('\n')))
+        if (text.endsWith('\n'))
             text.chop(1);
-        return text;
+        return QString::fromUtf8(text);
     }
-
-private:
-    QString text;
 };
 
-void writeStops(QXmlStreamWriter &w, const SPaint &paint)
+void writeStops(XmlTextWriter &w, const SPaint &paint)
 {
     for (const SColorStop &stop : paint.stops) {
-        w.writeEmptyElement(QStringLiteral("stop"));
-        w.writeAttribute(QStringLiteral("offset"), real(stop.position));
-        w.writeAttribute(QStringLiteral("stop-color"), colorText(stop.color));
-        w.writeAttribute(QStringLiteral("stop-opacity"), real(stop.color.alpha() / 255.0));
+        w.writeEmptyElement("stop");
+        w.writeAttribute("offset", real(stop.position));
+        w.writeAttribute("stop-color", colorText(stop.color));
+        w.writeAttribute("stop-opacity", real(stop.color.alpha() / 255.0));
     }
 }
 
@@ -142,43 +141,42 @@ QString imageElement(const QString &id, const QString &x, const QString &y, cons
                      const QString &clipPath = QString())
 {
     Fragment f;
-    f.writer.writeEmptyElement(QStringLiteral("image"));
-    f.writer.writeAttribute(QStringLiteral("id"), id);
-    f.writer.writeAttribute(QStringLiteral("x"), x);
-    f.writer.writeAttribute(QStringLiteral("y"), y);
-    f.writer.writeAttribute(QStringLiteral("width"), width);
-    f.writer.writeAttribute(QStringLiteral("height"), height);
+    f.writer.writeEmptyElement("image");
+    f.writer.writeAttribute("id", id);
+    f.writer.writeAttribute("x", x);
+    f.writer.writeAttribute("y", y);
+    f.writer.writeAttribute("width", width);
+    f.writer.writeAttribute("height", height);
     if (!transform.isEmpty())
-        f.writer.writeAttribute(QStringLiteral("transform"), transform);
-    f.writer.writeAttribute(QStringLiteral("xlink:href"), kPngDataPrefix + pngBase64(image));
+        f.writer.writeAttribute("transform", transform);
+    f.writer.writeAttribute("xlink:href", kPngDataPrefix + pngBase64(image));
     if (!clipPath.isEmpty())
-        f.writer.writeAttribute(QStringLiteral("clip-path"), clipPath);
+        f.writer.writeAttribute("clip-path", clipPath);
     return f.finish();
 }
 
-// The formatted writer writes straight into the device, and an element
-// ended without content is closed at once ("/>"): raw fragments written to
-// the device then follow it on the same line, and the writer's next element
+// An element ended without content is closed at once ("/>"): raw fragments
+// written then follow it on the same line, and the writer's next element
 // starts on a new one.
-void writeRaw(QIODevice &device, const QString &fragment)
+void writeRaw(XmlTextWriter &w, const QString &fragment)
 {
     if (!fragment.isEmpty())
-        device.write(fragment.toUtf8());
+        w.writeRaw(fragment.toUtf8());
 }
 
-void writePath(QXmlStreamWriter &w, QIODevice &raw, const QString &id, const QString &pathData,
+void writePath(XmlTextWriter &w, const QString &id, const QString &pathData,
                const QString &style, const QString &definitions)
 {
-    w.writeStartElement(QStringLiteral("path"));
-    w.writeAttribute(QStringLiteral("id"), id);
-    w.writeAttribute(QStringLiteral("d"), pathData);
-    w.writeAttribute(QStringLiteral("style"), style);
+    w.writeStartElement("path");
+    w.writeAttribute("id", id);
+    w.writeAttribute("d", pathData);
+    w.writeAttribute("style", style);
     w.writeEndElement();
     if (!definitions.isEmpty())
-        writeRaw(raw, QStringLiteral("<defs>") + definitions + QStringLiteral("</defs>"));
+        writeRaw(w, QStringLiteral("<defs>") + definitions + QStringLiteral("</defs>"));
 }
 
-void writeMarkers(QXmlStreamWriter &w, QIODevice &raw, SShape &shape, const QString &n,
+void writeMarkers(XmlTextWriter &w, SShape &shape, const QString &n,
                   const QPainterPath &outlineAsWritten, const QRectF &frame)
 {
     const QPainterPath markers = shape.markerPath(outlineAsWritten);
@@ -189,7 +187,7 @@ void writeMarkers(QXmlStreamWriter &w, QIODevice &raw, SShape &shape, const QStr
     markerStyle.stroke.enabled = false;
     QString definitions;
     const QString style = styleFor(shape, markerStyle, QStringLiteral("Marker"), frame, definitions);
-    writePath(w, raw, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
+    writePath(w, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
               definitions);
 }
 
@@ -209,11 +207,11 @@ double outlineStep(const SShape &shape)
     return std::pow(10.0, std::ceil(std::log10(8 * halfUlp)));
 }
 
-void writeShape(QXmlStreamWriter &w, QIODevice &raw, SShape &shape)
+void writeShape(XmlTextWriter &w, SShape &shape)
 {
     const QString n = QString::number(shape.shapeNumber);
-    w.writeStartElement(QStringLiteral("g"));
-    w.writeAttribute(QStringLiteral("id"), QStringLiteral("Shape") + n);
+    w.writeStartElement("g");
+    w.writeAttribute("id", QStringLiteral("Shape") + n);
     shapeAttributes(shape, w);
 
     // The arrow heads, the shadow and a pattern's placement follow the
@@ -231,13 +229,13 @@ void writeShape(QXmlStreamWriter &w, QIODevice &raw, SShape &shape)
     const QRectF frame = pattern && shape.type == ShapePath
         ? boundingRect(fromDocumentPath(outlineAsWritten, shape.matrix))
         : shape.bounds;
-    writeRaw(raw, shadowImageElement(shape, outlineAsWritten) + shapeImageElement(shape) + meshImageElement(shape));
+    writeRaw(w, shadowImageElement(shape, outlineAsWritten) + shapeImageElement(shape) + meshImageElement(shape));
 
     QString definitions;
     const QString style = styleFor(shape, shape.style, QStringLiteral("Fill"), frame, definitions);
-    writePath(w, raw, QStringLiteral("shapePath") + n, outline, style, definitions);
+    writePath(w, QStringLiteral("shapePath") + n, outline, style, definitions);
     if (markers)
-        writeMarkers(w, raw, shape, n, outlineAsWritten, frame);
+        writeMarkers(w, shape, n, outlineAsWritten, frame);
     w.writeEndElement();
 }
 
@@ -256,26 +254,26 @@ QString pngBase64(const QImage &image)
 QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &id)
 {
     Fragment f;
-    QXmlStreamWriter &w = f.writer;
+    XmlTextWriter &w = f.writer;
     if (paint.kind == PaintLinear || paint.kind == PaintRadial) {
         sortStops(paint);
         const bool linear = paint.kind == PaintLinear;
-        w.writeStartElement(linear ? QStringLiteral("linearGradient") : QStringLiteral("radialGradient"));
-        w.writeAttribute(QStringLiteral("id"), id);
-        w.writeAttribute(QStringLiteral("gradientUnits"), QStringLiteral("userSpaceOnUse"));
+        w.writeStartElement(linear ? "linearGradient" : "radialGradient");
+        w.writeAttribute("id", id);
+        w.writeAttribute("gradientUnits", QStringLiteral("userSpaceOnUse"));
         const QPointF start = fromFrame(paint.start, matrix), end = fromFrame(paint.end, matrix);
         if (linear) {
-            w.writeAttribute(QStringLiteral("x1"), real(start.x()));
-            w.writeAttribute(QStringLiteral("y1"), real(start.y()));
-            w.writeAttribute(QStringLiteral("x2"), real(end.x()));
-            w.writeAttribute(QStringLiteral("y2"), real(end.y()));
+            w.writeAttribute("x1", real(start.x()));
+            w.writeAttribute("y1", real(start.y()));
+            w.writeAttribute("x2", real(end.x()));
+            w.writeAttribute("y2", real(end.y()));
         } else {
             const QPointF focal = fromFrame(paint.focal, matrix);
-            w.writeAttribute(QStringLiteral("cx"), real(start.x()));
-            w.writeAttribute(QStringLiteral("cy"), real(start.y()));
-            w.writeAttribute(QStringLiteral("r"), real(QLineF(start, end).length()));
-            w.writeAttribute(QStringLiteral("fx"), real(focal.x()));
-            w.writeAttribute(QStringLiteral("fy"), real(focal.y()));
+            w.writeAttribute("cx", real(start.x()));
+            w.writeAttribute("cy", real(start.y()));
+            w.writeAttribute("r", real(QLineF(start, end).length()));
+            w.writeAttribute("fx", real(focal.x()));
+            w.writeAttribute("fy", real(focal.y()));
         }
         writeStops(w, paint);
         w.writeEndElement();
@@ -283,22 +281,22 @@ QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &
         ImageStore &store = ImageStore::instance();
         const QImage image = store.image(paint.patternImageId);
         const QString width = QString::number(image.width()), height = QString::number(image.height());
-        w.writeStartElement(QStringLiteral("pattern"));
-        w.writeAttribute(QStringLiteral("id"), id);
-        w.writeAttribute(QStringLiteral("patternUnits"), QStringLiteral("userSpaceOnUse"));
-        w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-        w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-        w.writeAttribute(QStringLiteral("width"), width);
-        w.writeAttribute(QStringLiteral("height"), height);
-        w.writeAttribute(QStringLiteral("patternTransform"), matrixText(paint.paintMatrix));
-        w.writeEmptyElement(QStringLiteral("image"));
-        w.writeAttribute(QStringLiteral("id"), QStringLiteral("patternImage") + id + QLatin1Char('_')
+        w.writeStartElement("pattern");
+        w.writeAttribute("id", id);
+        w.writeAttribute("patternUnits", QStringLiteral("userSpaceOnUse"));
+        w.writeAttribute("x", QStringLiteral("0"));
+        w.writeAttribute("y", QStringLiteral("0"));
+        w.writeAttribute("width", width);
+        w.writeAttribute("height", height);
+        w.writeAttribute("patternTransform", matrixText(paint.paintMatrix));
+        w.writeEmptyElement("image");
+        w.writeAttribute("id", QStringLiteral("patternImage") + id + QLatin1Char('_')
                                                    + store.name(paint.patternImageId));
-        w.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-        w.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-        w.writeAttribute(QStringLiteral("width"), width);
-        w.writeAttribute(QStringLiteral("height"), height);
-        w.writeAttribute(QStringLiteral("xlink:href"), kPngDataPrefix + pngBase64(image));
+        w.writeAttribute("x", QStringLiteral("0"));
+        w.writeAttribute("y", QStringLiteral("0"));
+        w.writeAttribute("width", width);
+        w.writeAttribute("height", height);
+        w.writeAttribute("xlink:href", kPngDataPrefix + pngBase64(image));
         w.writeEndElement();
     }
     return f.finish();
@@ -309,11 +307,11 @@ QString styleText(SShape &shape, QString &definitions)
     return styleFor(shape, shape.style, QStringLiteral("Fill"), shape.bounds, definitions);
 }
 
-void shapeAttributes(const SShape &shape, QXmlStreamWriter &w)
+void shapeAttributes(const SShape &shape, XmlTextWriter &w)
 {
     const SStyle &s = shape.style;
-    w.writeStartElement(QStringLiteral("desc"));
-    auto attribute = [&w](const char *name, const QString &value) { w.writeAttribute(QLatin1String(name), value); };
+    w.writeStartElement("desc");
+    auto attribute = [&w](const char *name, const QString &value) { w.writeAttribute(name, value); };
     auto integer = [&attribute](const char *name, int value) { attribute(name, QString::number(value)); };
     integer("type", shape.type);
     integer("basicInfo-basicType", shape.basicType);
@@ -392,34 +390,32 @@ constexpr int kIndent = 4;
 // The text of an element at the given depth as the formatted writer of the
 // whole file would write it there, its start tag closed: the writer is
 // first taken that deep by elements of its own, whose text is dropped.
-QByteArray atDepth(int depth, const std::function<void(QXmlStreamWriter &w, QIODevice &raw)> &write)
+QByteArray atDepth(int depth, const std::function<void(XmlTextWriter &w)> &write)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
+    XmlTextWriter w(bytes);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(kIndent);
     for (int d = 0; d < depth; ++d)
-        w.writeStartElement(QStringLiteral("_"));
+        w.writeStartElement("_");
     const qsizetype scaffold = bytes.size();
-    write(w, buffer);
+    write(w);
     // Closes what the element left open, as what follows it would.
     w.writeCharacters(QString());
-    buffer.close();
     // The last scaffold start tag is closed only as the element begins.
-    return bytes.mid(depth > 0 ? scaffold + 1 : scaffold);
+    bytes.remove(0, depth > 0 ? scaffold + 1 : scaffold);
+    return bytes;
 }
 
 // A layer's start tag, or its whole element when it has no shapes.
 QByteArray layerStart(const SLayer &layer, int index)
 {
-    return atDepth(1, [&](QXmlStreamWriter &w, QIODevice &) {
-        w.writeStartElement(QStringLiteral("g"));
-        w.writeAttribute(QStringLiteral("id"), QStringLiteral("Layer%1").arg(index));
-        w.writeAttribute(QStringLiteral("data-name"), layer.name);
+    return atDepth(1, [&](XmlTextWriter &w) {
+        w.writeStartElement("g");
+        w.writeAttribute("id", QStringLiteral("Layer%1").arg(index));
+        w.writeAttribute("data-name", layer.name);
         if (!layer.visible)
-            w.writeAttribute(QStringLiteral("visibility"), QStringLiteral("hidden"));
+            w.writeAttribute("visibility", QStringLiteral("hidden"));
         if (layer.shapes.count == 0)
             w.writeEndElement();
     });
@@ -427,40 +423,16 @@ QByteArray layerStart(const SLayer &layer, int index)
 
 QByteArray shapeElement(SShape &shape)
 {
-    return atDepth(2, [&](QXmlStreamWriter &w, QIODevice &raw) { writeShape(w, raw, shape); });
+    return atDepth(2, [&](XmlTextWriter &w) { writeShape(w, shape); });
 }
 
-} // namespace
+// Shapes whose elements are written at once, on every core, before they
+// go out: bounds what is held of a large file's text.
+constexpr int kShapesPerBlock = 4096;
 
-QByteArray documentBytes(SDocument &doc)
+// Numbers the shapes from 1 and the groups from 0 in writing order.
+std::vector<SShape *> numberedShapes(SDocument &doc)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // The declaration without an encoding, as the format has always had it
-    // (UTF-8 is XML's own default).
-    buffer.write("<?xml version=\"1.0\"?>");
-    buffer.write(atDepth(0, [&](QXmlStreamWriter &w, QIODevice &) {
-        w.writeStartElement(QStringLiteral("svg"));
-        w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-        w.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"));
-        w.writeAttribute(QStringLiteral("xmlns:xlink"), QStringLiteral("http://www.w3.org/1999/xlink"));
-        w.writeAttribute(QStringLiteral("width"), real(doc.width));
-        w.writeAttribute(QStringLiteral("height"), real(doc.height));
-    }));
-    buffer.write(atDepth(1, [&](QXmlStreamWriter &w, QIODevice &) {
-        w.writeEmptyElement(QStringLiteral("desc"));
-        w.writeAttribute(QStringLiteral("Lumetra"), QStringLiteral("yes"));
-        w.writeAttribute(QStringLiteral("version"), QStringLiteral("2.9"));
-        w.writeAttribute(QStringLiteral("gridStep"), real(doc.gridStep));
-        w.writeAttribute(QStringLiteral("showGrid"), yesNo(doc.showGrid));
-        w.writeAttribute(QStringLiteral("snapToGrid"), yesNo(doc.snapToGrid));
-        w.writeAttribute(QStringLiteral("codePlatform"), QString::number(doc.codePlatform));
-    }));
-
-    // Numbered in writing order first; then every shape's element is written
-    // by a writer of its own, on every core, and the elements are joined in
-    // order.
     std::vector<SShape *> shapes;
     for (const SLayer *layer : doc.layers) {
         for (SShape *shape : layer->shapes) {
@@ -477,20 +449,71 @@ QByteArray documentBytes(SDocument &doc)
                 shape->group->id = groupCount++;
         }
     }
-    std::vector<QByteArray> elements(shapes.size());
-    parallelFor(int(shapes.size()), [&](int i) { elements[size_t(i)] = shapeElement(*shapes[size_t(i)]); });
+    return shapes;
+}
 
-    size_t next = 0;
+} // namespace
+
+bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)> &put)
+{
+    // The declaration without an encoding, as the format has always had it
+    // (UTF-8 is XML's own default).
+    QByteArray head = "<?xml version=\"1.0\"?>";
+    head += atDepth(0, [&](XmlTextWriter &w) {
+        w.writeStartElement("svg");
+        w.writeAttribute("version", QStringLiteral("1.1"));
+        w.writeAttribute("xmlns", QStringLiteral("http://www.w3.org/2000/svg"));
+        w.writeAttribute("xmlns:xlink", QStringLiteral("http://www.w3.org/1999/xlink"));
+        w.writeAttribute("width", real(doc.width));
+        w.writeAttribute("height", real(doc.height));
+    });
+    head += atDepth(1, [&](XmlTextWriter &w) {
+        w.writeEmptyElement("desc");
+        w.writeAttribute("Lumetra", QStringLiteral("yes"));
+        w.writeAttribute("version", QStringLiteral("2.9"));
+        w.writeAttribute("gridStep", real(doc.gridStep));
+        w.writeAttribute("showGrid", yesNo(doc.showGrid));
+        w.writeAttribute("snapToGrid", yesNo(doc.snapToGrid));
+        w.writeAttribute("codePlatform", QString::number(doc.codePlatform));
+    });
+    if (!put(head))
+        return false;
+
+    // Every shape's element is written by a writer of its own, a block of
+    // shapes at a time on every core, and the elements go out in order.
+    const std::vector<SShape *> shapes = numberedShapes(doc);
+    std::vector<QByteArray> elements;
+    size_t written = 0; // shapes put out so far
+    auto putShapes = [&](size_t count) {
+        for (size_t end = written + count; written < end;) {
+            const size_t first = written, block = std::min(end - first, size_t(kShapesPerBlock));
+            elements.assign(block, QByteArray());
+            parallelFor(int(block), [&](int i) { elements[size_t(i)] = shapeElement(*shapes[first + size_t(i)]); });
+            for (const QByteArray &element : elements) {
+                if (!put(element))
+                    return false;
+            }
+            written += block;
+        }
+        return true;
+    };
     for (int i = 0; i < doc.layers.count; ++i) {
         const SLayer *layer = doc.layers[i];
-        buffer.write(layerStart(*layer, i));
-        for (qsizetype k = 0; k < layer->shapes.count; ++k)
-            buffer.write(elements[next++]);
-        if (layer->shapes.count > 0)
-            buffer.write(QByteArray("\n") + QByteArray(kIndent, ' ') + "</g>");
+        if (!put(layerStart(*layer, i)) || !putShapes(size_t(layer->shapes.count)))
+            return false;
+        if (layer->shapes.count > 0 && !put(QByteArray("\n") + QByteArray(kIndent, ' ') + "</g>"))
+            return false;
     }
-    buffer.write("\n</svg>\n");
-    buffer.close();
+    return put("\n</svg>\n");
+}
+
+QByteArray documentBytes(SDocument &doc)
+{
+    QByteArray bytes;
+    writeDocumentBytes(doc, [&bytes](QByteArrayView part) {
+        bytes.append(part);
+        return true;
+    });
     return bytes;
 }
 
@@ -501,13 +524,21 @@ QString documentText(SDocument &doc)
 
 FileReport writeDocument(SDocument &doc, const QString &path)
 {
-    // A file named .svgz is what other programs expect compressed.
-    const QByteArray text = documentBytes(doc);
-    const QByteArray bytes = path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive) ? deflateGzip(text) : text;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileReport::cannotWrite(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A file named .svgz is what other programs expect compressed; a plain
+    // file is written as its text is made, never held whole.
+    bool written;
+    if (path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)) {
+        const QByteArray bytes = deflateGzip(documentBytes(doc));
+        written = file.write(bytes) == bytes.size();
+    } else {
+        written = writeDocumentBytes(doc, [&file](QByteArrayView part) {
+            return file.write(part.data(), part.size()) == part.size();
+        });
+    }
+    if (!written || !file.commit())
         return FileReport::cannotWrite(file.errorString());
     doc.path = path;
     doc.modified = false;

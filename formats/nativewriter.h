@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QString>
 
-class QXmlStreamWriter;
+#include <functional>
+
+class XmlTextWriter;
 
 // The native file: SVG 1.1 that any viewer shows, with the editor's own
 // model in `desc` elements and ids. Geometry is written in document
@@ -18,6 +20,11 @@ class QXmlStreamWriter;
 // path ending in .svgz is written gzip-compressed.
 FileReport writeDocument(SDocument &doc, const QString &path);
 
+// The file's text in UTF-8, as saving writes it, handed to put part by
+// part in order; stops with false as soon as put returns false. Numbers the
+// shapes from 1 and the groups from 0 in writing order, and sorts gradient
+// stops, as saving does.
+bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)> &put);
 // The file's whole text in UTF-8, as saving writes it. Numbers the shapes
 // from 1 and the groups from 0 in writing order, and sorts gradient stops,
 // as saving does.
@@ -30,7 +37,7 @@ QString documentText(SDocument &doc);
 QString styleText(SShape &shape, QString &definitions);
 
 // The shape's `desc` element.
-void shapeAttributes(const SShape &shape, QXmlStreamWriter &writer);
+void shapeAttributes(const SShape &shape, XmlTextWriter &writer);
 
 // The raster elements of a shape, or empty text where they do not apply.
 // The shadow is rendered from the shape's outline as written.

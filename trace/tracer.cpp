@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-float colourDistance(const HsvaColour &a, const HsvaColour &b, float k)
-{
-    const float dh = a.h - b.h, ds = a.s - b.s, dv = a.v - b.v, da = a.a - b.a;
-    return std::sqrt(k * dh * dh + k * ds * ds + dv * dv + da * da);
-}
-
 HsvaColour hsvaFromRgba(float r, float g, float b, float a)
 {
     const float high = std::max({r, g, b}), low = std::min({r, g, b});
@@ -44,6 +38,36 @@ Tracer &Tracer::instance()
 Tracer::Tracer()
 {
     resizeGrid(0, 0);
+}
+
+namespace {
+
+// Empties a vector and gives its memory back (clearing keeps the capacity).
+template <typename Vector>
+void freeAll(Vector &v)
+{
+    Vector().swap(v);
+}
+
+} // namespace
+
+void Tracer::releaseWorkingData()
+{
+    freeAll(cells);
+    freeAll(cellRegions);
+    freeAll(aliasRamps);
+    freeAll(edgeLines);
+    for (TraceRegion &region : regions)
+        freeAll(region.cells);
+    for (BoundaryPiece &piece : pieces)
+        freeAll(piece.points);
+}
+
+void Tracer::release()
+{
+    const TraceParameters kept = parameters;
+    *this = Tracer();
+    parameters = kept;
 }
 
 void Tracer::resizeGrid(int w, int h)

@@ -4,6 +4,7 @@
 #include "pathops/curvefit.h"
 #include "trace/gridallocator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -86,8 +87,13 @@ struct TraceParameters {
     bool twoColours = false;     // palette of the darkest and brightest colour only
 };
 
-// Colour distance: the hue and saturation differences weighted by k.
-float colourDistance(const HsvaColour &a, const HsvaColour &b, float k = 0.0225f);
+// Colour distance: the hue and saturation differences weighted by k. Inline:
+// region growing asks it for every neighbour of every cell it reaches.
+inline float colourDistance(const HsvaColour &a, const HsvaColour &b, float k = 0.0225f)
+{
+    const float dh = a.h - b.h, ds = a.s - b.s, dv = a.v - b.v, da = a.a - b.a;
+    return std::sqrt(k * dh * dh + k * ds * ds + dv * dv + da * da);
+}
 HsvaColour hsvaFromRgba(float r, float g, float b, float a);
 
 class Tracer;
@@ -111,6 +117,14 @@ public:
     void loadPixel(int x, int y, int red, int green, int blue, int alpha);
     // resizeGrid and loadPixel for every pixel of image.
     void loadImage(const QImage &image);
+    // Gives back what the last trace needed only while it ran (the grid,
+    // the ramps and edge lines, regions' cells and pieces' walked points),
+    // keeping its result: regions with their colours and outlines, pieces
+    // with their cubics.
+    void releaseWorkingData();
+    // Gives back the memory of the last trace once its shapes are made;
+    // the parameters stay.
+    void release();
 
     // The stages, in order. The observer, when given, hears each stage's
     // number (1 to 5) as it starts.
