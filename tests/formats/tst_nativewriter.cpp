@@ -1,5 +1,6 @@
 // The native file as the writer makes it: the exact text of a small
 // document, and the rules for ids, groups, styles and definitions.
+#include "formats/nativereader.h"
 #include "formats/nativewriter.h"
 #include "support/sampledocument.h"
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void markerPathFollowsTheShapePath();
     void savingIsAtomic();
     void standaloneCopyWritesTheSameFile();
+    void streamedFileIsTheWholeText();
+    void controlCharacterKeepsTheRestOfTheFile();
 };
 
 void TestNativeWriter::workedExample()
@@ -271,6 +274,36 @@ void TestNativeWriter::standaloneCopyWritesTheSameFile()
         for (const SShape *shape : layer->shapes)
             QCOMPARE(shape->layer, layer);
     }
+}
+
+void TestNativeWriter::streamedFileIsTheWholeText()
+{
+    // More shapes than the writer puts out in one block, over two layers.
+    SDocument doc;
+    doc.setCanvasSize(800, 600);
+    for (int i = 0; i < 5000; ++i)
+        doc.currentLayer->addRect(QRectF(i % 700, i % 500, 5 + i % 40, 7 + i % 30));
+    doc.addLayer()->addEllipse(QRectF(10, 10, 50, 40));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.svg"));
+    QVERIFY(writeDocument(doc, path).ok());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), documentBytes(doc));
+}
+
+void TestNativeWriter::controlCharacterKeepsTheRestOfTheFile()
+{
+    // Qt's XML writer wrote nothing after a character XML cannot hold, so a
+    // pasted vertical tab in a text cut the saved file short.
+    SDocument doc;
+    doc.setCanvasSize(200, 100);
+    doc.currentLayer->addText(QStringLiteral("tab\u000bbed"), QRectF(10, 10, 100, 30));
+    doc.currentLayer->addRect(QRectF(20, 50, 30, 30));
+    SDocument read;
+    QVERIFY(readDocumentData(read, documentBytes(doc), QStringLiteral("text.svg")).ok());
+    QCOMPARE(read.currentLayer->shapes.count, 2);
+    QCOMPARE(read.currentLayer->shapes[0]->text, QStringLiteral("tabbed"));
 }
 
 QTEST_MAIN(TestNativeWriter)
