@@ -7,18 +7,15 @@
 
 #include "geometry/diagnostic.h"
 #include "trace/outlines.h"
+#include "trace/thinlines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
 
 constexpr float kLongestOffset = 0.49f;
-// The brightness difference (alpha times one plus value) at which a region
-// that continues a line is no longer noise.
-constexpr float kLineContrast = 0.3f;
-
-float brightness(const HsvaColour &c) { return c.a * (1 + c.v); }
 
 void resetCells(Tracer &t)
 {
@@ -283,6 +280,10 @@ void Tracer::extractBoundaries()
     for (int pass = 0; pass < passes; ++pass) {
         resetCells(*this);
         labelRegions(*this);
+        if (bridgeDiagonalLines(*this)) {
+            resetCells(*this);
+            labelRegions(*this);
+        }
         walkBoundaries(*this);
         if (pass + 1 < passes)
             mergeNoiseRegions(*this);
@@ -290,6 +291,7 @@ void Tracer::extractBoundaries()
     // The list grew by doubling over several passes; its spare room would
     // stay beside the cubics a noisy image makes for every piece.
     pieces.shrink_to_fit();
+    placeBridgeCorners(*this);
     writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
     if (pieces.size() <= 5000)
         linkPieces(*this);

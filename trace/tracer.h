@@ -22,6 +22,10 @@ struct HsvaColour {
     float h = -1, s = -1, v = -1, a = -1;
 };
 
+// The corner of a cell that joined a slanted line (stage 5) lying away from
+// the line.
+enum BridgeCorner : uint8_t { BridgeNone, BridgeUpperLeft, BridgeUpperRight, BridgeLowerLeft, BridgeLowerRight };
+
 // One per grid cell, so kept small: a noisy image has a million of them.
 // The grid position follows from the cell's index (Tracer::columnOf, rowOf)
 // and the stage 2 region lies in Tracer::cellRegions.
@@ -31,6 +35,7 @@ struct TraceCell {
     int paletteIndex = -1;                // stage 4, merged by stage 5; its colour is in Tracer::palette
     uint8_t upperWalked = 0, leftWalked = 0; // stage 5: grid edges already walked
     uint8_t hasEdgeLine = 0;              // stage 3
+    uint8_t bridgesLine = 0;              // stage 5: a BridgeCorner when it joined a slanted line
     float edgeStrength = -1;              // stage 3
     int edgeLine = -1;                    // stage 3, index into the edge lines
     float key = -1;                       // alpha * (1 + value) as loaded: brightness for edges

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -229,6 +230,8 @@ private Q_SLOTS:
     void hatchingKeepsTheFillColour();
     void thinLinesSurvive_data();
     void thinLinesSurvive();
+    void slantedLineIsOneSmoothRegion_data();
+    void slantedLineIsOneSmoothRegion();
     void sameResultOnAnyNumberOfThreads();
 };
 
@@ -420,16 +423,23 @@ void TestTracer::hatchingKeepsTheFillColour()
     QFETCH(QImage, image);
     QFETCH(int, grain);
     const Tracer t = traced(image);
-    long fillPixels = 0, distances = 0;
+    long fillPixels = 0, distances = 0, bridging = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (channelDistance(image.pixelColor(x, y), kHatchFill) > grain)
                 continue;
+            // A fill pixel that joins two stairs of a slanted line is the
+            // line's, cut along its diagonal by the line's outline.
+            if (t.cell(x + 2, y + 2).bridgesLine != BridgeNone) {
+                ++bridging;
+                continue;
+            }
             ++fillPixels;
             distances += channelDistance(tracedColour(t, x, y), kHatchFill);
         }
     }
     QVERIFY(fillPixels > 500);
+    QVERIFY2(bridging < fillPixels / 4, qPrintable(QString::number(bridging)));
     const double meanDistance = double(distances) / double(fillPixels);
     QVERIFY2(meanDistance < 6 + grain, qPrintable(QString::number(meanDistance)));
     QVERIFY(everyLoopClosed(t));
@@ -476,6 +486,72 @@ void TestTracer::thinLinesSurvive()
     }
     QVERIFY(core > 300);
     QVERIFY2(kept >= core * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(core)));
+    QVERIFY(everyLoopClosed(t));
+}
+
+// A line one pixel wide at a slant is one region whose outline runs
+// straight along it, about as wide as its ink. Its stairs touch only at
+// corners, and anti-aliasing gives each stretch a shade of its own: each
+// used to become a region of its own, four nodes a pixel, fitted apart
+// into dots.
+void TestTracer::slantedLineIsOneSmoothRegion_data()
+{
+    QTest::addColumn<qreal>("angle");
+    QTest::addColumn<bool>("antialiased");
+
+    QTest::newRow("45 degrees") << 45.0 << false;
+    QTest::newRow("30 degrees") << 30.0 << false;
+    QTest::newRow("135 degrees") << 135.0 << false;
+    // Through the pixels' centres: each pixel of the line nearly covered,
+    // its neighbours barely touched.
+    QTest::newRow("45 degrees, anti-aliased") << 45.0 << true;
+}
+
+void TestTracer::slantedLineIsOneSmoothRegion()
+{
+    QFETCH(qreal, angle);
+    QFETCH(bool, antialiased);
+    QImage image = filled(120, 120, Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setPen(QPen(kInk, 1));
+        p.translate(60.5, 60.5);
+        p.rotate(angle);
+        p.drawLine(QPointF(-45, 0), QPointF(45, 0));
+    }
+    const Tracer t = traced(image);
+    std::map<int, int> inkedCells; // by region
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double share = (255.0 - image.pixelColor(x, y).lightness()) / (255.0 - kInk.lightness());
+            ink += share;
+            if (share >= 0.4)
+                ++inkedCells[t.cell(x + 2, y + 2).label];
+        }
+    }
+    const auto line = std::max_element(inkedCells.begin(), inkedCells.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
+    int inked = 0;
+    for (const auto &[region, cells] : inkedCells)
+        inked += cells;
+    QVERIFY2(line->second >= inked * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(line->second).arg(inked)));
+
+    const TraceRegion &region = t.regions[size_t(line->first)];
+    QCOMPARE(int(region.contours.size()), 1);
+    const std::vector<FittedCubic> outline = contourCubics(t, region.contours.front());
+    QVERIFY2(outline.size() <= 16, qPrintable(QString::number(outline.size())));
+    QPainterPath path(QPointF(outline.front().p[0].x, outline.front().p[0].y));
+    for (const FittedCubic &c : outline)
+        path.cubicTo(c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y, c.p[3].x, c.p[3].y);
+    double area = 0; // of the outline flattened
+    for (const QPolygonF &polygon : path.toSubpathPolygons()) {
+        for (qsizetype i = 0; i + 1 < polygon.size(); ++i)
+            area += polygon[i].x() * polygon[i + 1].y() - polygon[i + 1].x() * polygon[i].y();
+    }
+    area = std::abs(area) / 2;
+    QVERIFY2(area > ink / 2 && area < ink * 2, qPrintable(QStringLiteral("%1 for %2").arg(area).arg(ink)));
     QVERIFY(everyLoopClosed(t));
 }
 
