@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -161,16 +162,33 @@ void SLayer::renumber(int from)
     }
 }
 
+namespace {
+
+// Edges included: the box of a straight line has no width or no height.
+bool meets(const QRectF &box, const QRectF &rect)
+{
+    return box.left() <= rect.right() && rect.left() <= box.right() && box.top() <= rect.bottom()
+        && rect.top() <= box.bottom();
+}
+
+} // namespace
+
 SShape *SLayer::shapeAt(const QPointF &point, bool alsoStrokes) const
 {
+    // Outlines are built only for the shapes whose box holds the point.
+    std::vector<SShape *> near;
     for (int i = shapes.count - 1; i >= 0; --i) {
-        if (!shapes[i]->locked && shapes[i]->hitOutline().contains(point))
-            return shapes[i];
+        if (!shapes[i]->locked && meets(shapes[i]->pickBox(), QRectF(point, point)))
+            near.push_back(shapes[i]);
+    }
+    for (SShape *shape : near) {
+        if (shape->hitOutline().contains(point))
+            return shape;
     }
     if (alsoStrokes) {
-        for (int i = shapes.count - 1; i >= 0; --i) {
-            if (!shapes[i]->locked && shapes[i]->strokeHitOutline().contains(point))
-                return shapes[i];
+        for (SShape *shape : near) {
+            if (shape->strokeHitOutline().contains(point))
+                return shape;
         }
     }
     return nullptr;
@@ -182,6 +200,8 @@ SArray<SShape *> SLayer::shapesInRect(const QRectF &rect) const
     const bool largerThanAPoint = rect.width() > 1 || rect.height() > 1;
     for (int i = shapes.count - 1; i >= 0; --i) {
         SShape *shape = shapes[i];
+        if (shape->type != ShapeText && !meets(shape->pickBox(), rect))
+            continue;
         const QPainterPath outline = shape->documentOutline();
         if (!outline.intersects(rect))
             continue;

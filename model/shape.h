@@ -64,6 +64,10 @@ public:
     QRectF outlineBox() const;
     // The area that picks the shape, in document coordinates (odd-even).
     QPainterPath hitOutline() const;
+    // A document box that holds hitOutline, strokeHitOutline and (but for
+    // text) documentOutline, cheap to find: picking rules out most shapes
+    // by it before building either outline.
+    QRectF pickBox() const;
     // The stroke of the local outline, at least 8 units wide, in document
     // coordinates.
     QPainterPath strokeHitOutline() const;

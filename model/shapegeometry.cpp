@@ -10,6 +10,8 @@
 #include <QPainterPathStroker>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace {
 
 NodeList rectangleNodes(const QRectF &rect)
@@ -236,6 +238,28 @@ QPainterPath SShape::hitOutline() const
     if ((!style.fill.enabled && !isClosed(nodes)) || bounds.width() * bounds.height() < 1)
         return strokeHitOutline();
     return toDocument.map(toPainterPath(nodes));
+}
+
+QRectF SShape::pickBox() const
+{
+    if (type == ShapeText || type == ShapeMesh)
+        return hitOutline().boundingRect().united(strokeHitOutline().boundingRect());
+    // Every node, point or handle: their hull holds the curves. The stroke
+    // picks within half its width of the outline, and a miter reaches out
+    // up to the miter limit (2) times the width from its corner.
+    QRectF box = type == ShapeLine ? bounds : QRectF();
+    if (!nodes.isEmpty()) {
+        float left = nodes[0].x, right = left, top = nodes[0].y, bottom = top;
+        for (const SPathNode &n : nodes) {
+            left = std::min(left, n.x);
+            right = std::max(right, n.x);
+            top = std::min(top, n.y);
+            bottom = std::max(bottom, n.y);
+        }
+        box |= QRectF(QPointF(left, top), QPointF(right, bottom));
+    }
+    const qreal reach = 2 * std::max(style.strokeWidth, 8.0f);
+    return toQt(matrix).mapRect(box.adjusted(-reach, -reach, reach, reach));
 }
 
 QPainterPath SShape::strokeHitOutline() const

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <random>
+
 namespace {
 
 QStringList layerNames(const SDocument &doc)
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void guideCandidates();
     void shapesInRect_data();
     void shapesInRect();
+    void pickingFindsWhatTheOutlinesHold();
     void searchesSelectedLayersTopFirst();
     void zoomStaysInItsLimits_data();
     void zoomStaysInItsLimits();
@@ -231,6 +234,75 @@ void TestDocument::shapesInRect()
     shape->locked = locked;
     const SArray<SShape *> found = doc.shapesInRect(rect);
     QCOMPARE(found.count, taken ? 1 : 0);
+}
+
+// Picking rules shapes out by a box before it builds their outlines: it
+// must pick what trying every outline picks. Seeded shapes of every kind,
+// open and closed, thin and thick, turned, scaled and moved across a page
+// thousands of units wide.
+void TestDocument::pickingFindsWhatTheOutlinesHold()
+{
+    std::mt19937 random(7);
+    auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    SDocument doc;
+    SLayer *layer = doc.layers[0];
+    for (int i = 0; i < 300; ++i) {
+        const QRectF box(uniform(0, 3000), uniform(0, 2000), uniform(0.5, 200), uniform(0.5, 200));
+        SShape *shape = nullptr;
+        switch (i % 6) {
+        case 0: shape = layer->addRect(box); break;
+        case 1: shape = layer->addEllipse(box); break;
+        case 2: shape = layer->addLine({float(box.left()), float(box.top()), 0, 0},
+                                       {float(box.right()), float(box.bottom()), 0, 0}); break;
+        case 3: {
+            QPainterPath curve(box.topLeft());
+            curve.cubicTo(box.topRight() + QPointF(0, -box.height()), box.bottomLeft(), box.bottomRight());
+            shape = layer->addPath(curve);
+            shape->style.fill.enabled = random() % 2;
+            break;
+        }
+        case 4: shape = layer->addPolygon(box, 3 + int(random() % 6)); break;
+        default: shape = layer->addText(QStringLiteral("Pick me"), box); break;
+        }
+        shape->style.strokeWidth = float(uniform(0, 40));
+        QTransform turn;
+        turn.translate(box.center().x(), box.center().y());
+        turn.rotate(uniform(0, 360));
+        turn.scale(uniform(0.2, 3), uniform(0.2, 3));
+        turn.translate(-box.center().x(), -box.center().y());
+        SMatrix move;
+        move.m[0][0] = float(turn.m11());
+        move.m[0][1] = float(turn.m12());
+        move.m[1][0] = float(turn.m21());
+        move.m[1][1] = float(turn.m22());
+        setTranslation(move, {float(turn.dx()), float(turn.dy()), 0, 0});
+        shape->matrix = multiply(shape->matrix, move);
+        shape->locked = random() % 10 == 0;
+    }
+    for (int k = 0; k < 150; ++k) {
+        const QPointF point(uniform(-200, 3400), uniform(-200, 2400));
+        for (bool alsoStrokes : {false, true}) {
+            SShape *expected = nullptr;
+            for (int i = layer->shapes.count - 1; i >= 0 && !expected; --i) {
+                if (!layer->shapes[i]->locked && layer->shapes[i]->hitOutline().contains(point))
+                    expected = layer->shapes[i];
+            }
+            for (int i = layer->shapes.count - 1; alsoStrokes && i >= 0 && !expected; --i) {
+                if (!layer->shapes[i]->locked && layer->shapes[i]->strokeHitOutline().contains(point))
+                    expected = layer->shapes[i];
+            }
+            QCOMPARE(doc.shapeAt(point, alsoStrokes), expected);
+        }
+        const QRectF marquee(point, QSizeF(uniform(0, 300), uniform(0, 300)));
+        int expected = 0;
+        for (SShape *shape : layer->shapes) {
+            const QPainterPath outline = shape->documentOutline();
+            expected += outline.intersects(marquee) && !(shape->locked && outline.contains(marquee));
+        }
+        QCOMPARE(doc.shapesInRect(marquee).count, expected);
+    }
 }
 
 void TestDocument::searchesSelectedLayersTopFirst()
