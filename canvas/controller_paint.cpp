@@ -10,17 +10,6 @@ namespace {
 
 const QColor kSurround(180, 180, 180);
 
-SMatrix viewMatrix(const QTransform &view)
-{
-    SMatrix m;
-    m.m[0][0] = float(view.m11());
-    m.m[0][1] = float(view.m12());
-    m.m[1][0] = float(view.m21());
-    m.m[1][1] = float(view.m22());
-    setTranslation(m, {float(view.dx()), float(view.dy()), 0, 0});
-    return m;
-}
-
 } // namespace
 
 void CanvasController::paintFrame(QPainter &painter, const QRect &widgetRect)
@@ -32,7 +21,7 @@ void CanvasController::paintFrame(QPainter &painter, const QRect &widgetRect)
         return;
     }
     const QTransform view = viewTransform();
-    options.viewMatrix = viewMatrix(view);
+    options.viewMatrix = fromQt(view);
     options.substitutes.clear();
     if (frame.gradientMode != 0) {
         for (const FrameItem &item : frame.items)

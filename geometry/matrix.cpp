@@ -107,3 +107,14 @@ QTransform toQt(const SMatrix &M)
 {
     return QTransform(M.m[0][0], M.m[0][1], M.m[1][0], M.m[1][1], M.m[3][0], M.m[3][1]);
 }
+
+SMatrix fromQt(const QTransform &t)
+{
+    SMatrix m;
+    m.m[0][0] = float(t.m11());
+    m.m[0][1] = float(t.m12());
+    m.m[1][0] = float(t.m21());
+    m.m[1][1] = float(t.m22());
+    setTranslation(m, {float(t.dx()), float(t.dy()), 0, 0});
+    return m;
+}

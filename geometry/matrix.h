@@ -53,6 +53,8 @@ constexpr float kFullTurn = 6.2832f;
 
 // The affine part as Qt's transform, for painting.
 QTransform toQt(const SMatrix &M);
+// Qt's affine transform as a matrix (its projective part is dropped).
+SMatrix fromQt(const QTransform &t);
 
 // p * M with homogeneous division; the result's w is 0.
 inline SPoint transform(const SPoint &p, const SMatrix &M)

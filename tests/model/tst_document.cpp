@@ -272,13 +272,7 @@ void TestDocument::pickingFindsWhatTheOutlinesHold()
         turn.rotate(uniform(0, 360));
         turn.scale(uniform(0.2, 3), uniform(0.2, 3));
         turn.translate(-box.center().x(), -box.center().y());
-        SMatrix move;
-        move.m[0][0] = float(turn.m11());
-        move.m[0][1] = float(turn.m12());
-        move.m[1][0] = float(turn.m21());
-        move.m[1][1] = float(turn.m22());
-        setTranslation(move, {float(turn.dx()), float(turn.dy()), 0, 0});
-        shape->matrix = multiply(shape->matrix, move);
+        shape->matrix = multiply(shape->matrix, fromQt(turn));
         shape->locked = random() % 10 == 0;
     }
     for (int k = 0; k < 150; ++k) {
