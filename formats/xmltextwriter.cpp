@@ -85,45 +85,42 @@ void XmlTextWriter::writeEndDocument()
 
 void XmlTextWriter::escaped(const QString &text, bool inAttribute)
 {
-    // Plain ASCII, the common case (numbers, path data, names), is copied
-    // byte by byte; anything else goes through Qt's own UTF-8 encoder.
-    QString nonAscii;
-    bool ascii = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii)
-        nonAscii.reserve(text.size());
-    auto put = [&](const char *bytes) {
-        if (ascii)
-            out.append(bytes);
-        else
-            nonAscii.append(QLatin1String(bytes));
-    };
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // Plain ASCII without markup, the common case (numbers, path data,
+    // names), is copied straight into the array.
+    const qsizetype n = text.size();
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
+    qsizetype plain = 0;
+    while (plain < n && chars[plain] < 0x80 && chars[plain] >= 0x20 && chars[plain] != '<' && chars[plain] != '>'
+           && chars[plain] != '&' && chars[plain] != '"')
+        ++plain;
+    const qsizetype start = out.size();
+    out.resize(start + plain);
+    char *to = out.data() + start;
+    for (qsizetype i = 0; i < plain; ++i)
+        to[i] = char(chars[i]);
+    if (plain == n)
+        return;
+
+    // The rest character by character; anything beyond ASCII goes through
+    // Qt's own UTF-8 encoder.
+    QString rest;
+    rest.reserve(n - plain);
+    for (qsizetype i = plain; i < n; ++i) {
+        const char16_t u = chars[i];
         switch (u) {
-        case '<': put("&lt;"); break;
-        case '>': put("&gt;"); break;
-        case '&': put("&amp;"); break;
-        case '"': put("&quot;"); break;
-        case '\t': put(inAttribute ? "&#9;" : "\t"); break;
-        case '\n': put(inAttribute ? "&#10;" : "\n"); break;
-        case '\r': put(inAttribute ? "&#13;" : "\r"); break;
+        case '<': rest.append(QLatin1String("&lt;")); break;
+        case '>': rest.append(QLatin1String("&gt;")); break;
+        case '&': rest.append(QLatin1String("&amp;")); break;
+        case '"': rest.append(QLatin1String("&quot;")); break;
+        case '\t': rest.append(inAttribute ? QLatin1String("&#9;") : QLatin1String("\t")); break;
+        case '\n': rest.append(inAttribute ? QLatin1String("&#10;") : QLatin1String("\n")); break;
+        case '\r': rest.append(inAttribute ? QLatin1String("&#13;") : QLatin1String("\r")); break;
         default:
             // Other control characters and the two non-characters cannot
             // be written in XML 1.0 and are left out, as Qt leaves them out.
-            if (u < 0x20 || u >= 0xfffe)
-                break;
-            if (ascii)
-                out.append(char(u));
-            else
-                nonAscii.append(c);
+            if (u >= 0x20 && u < 0xfffe)
+                rest.append(QChar(u));
         }
     }
-    if (!ascii)
-        out.append(nonAscii.toUtf8());
+    out.append(rest.toUtf8());
 }
