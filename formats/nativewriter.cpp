@@ -524,8 +524,12 @@ QString documentText(SDocument &doc)
 
 FileReport writeDocument(SDocument &doc, const QString &path)
 {
+    // The text goes out in pieces of about this many bytes: written to the
+    // file element by element, each small write would be copied into the
+    // device's own buffer first.
+    constexpr qsizetype kPieceBytes = 1 << 20;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileReport::cannotWrite(file.errorString());
     // A file named .svgz is what other programs expect compressed; a plain
     // file is written as its text is made, never held whole.
@@ -534,9 +538,17 @@ FileReport writeDocument(SDocument &doc, const QString &path)
         const QByteArray bytes = deflateGzip(documentBytes(doc));
         written = file.write(bytes) == bytes.size();
     } else {
-        written = writeDocumentBytes(doc, [&file](QByteArrayView part) {
-            return file.write(part.data(), part.size()) == part.size();
+        QByteArray piece;
+        auto flush = [&file, &piece] {
+            const bool ok = file.write(piece) == piece.size();
+            piece.clear();
+            return ok;
+        };
+        written = writeDocumentBytes(doc, [&](QByteArrayView part) {
+            piece.append(part);
+            return piece.size() < kPieceBytes || flush();
         });
+        written = written && flush();
     }
     if (!written || !file.commit())
         return FileReport::cannotWrite(file.errorString());
