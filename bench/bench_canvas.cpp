@@ -32,10 +32,9 @@ void BM_RasterFrame(benchmark::State &state)
 }
 BENCHMARK(BM_RasterFrame)->Arg(0)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A scroll by 10 pixels, back and forth.
-void BM_PanFrame(benchmark::State &state)
+// Scrolls by 10 pixels, back and forth, one step a frame.
+void scroll(benchmark::State &state, Frame &frame)
 {
-    Frame frame(int(state.range(0)));
     double step = 10;
     for (auto _ : state) {
         frame.scene.controller.panBy(step, step);
@@ -43,7 +42,24 @@ void BM_PanFrame(benchmark::State &state)
         frame.paint();
     }
 }
+
+void BM_PanFrame(benchmark::State &state)
+{
+    Frame frame(int(state.range(0)));
+    scroll(state, frame);
+}
 BENCHMARK(BM_PanFrame)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same at zoom 4, where the canvas' edges cut many of the shapes, and
+// a cut shape is painted again whole.
+void BM_PanZoomedFrame(benchmark::State &state)
+{
+    Frame frame(int(state.range(0)));
+    frame.scene.doc->zoomBy(QPointF(700, 450), 4);
+    frame.paint();
+    scroll(state, frame);
+}
+BENCHMARK(BM_PanZoomedFrame)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The topmost shape dragged over the rest, one 3-pixel step a frame.
 void BM_DragFrame(benchmark::State &state)

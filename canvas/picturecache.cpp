@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -58,6 +59,67 @@ QTransform withoutTranslation(const QTransform &t)
     return QTransform(t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), 0, 0, t.m33());
 }
 
+// Whether `to` only moves `from` by whole device pixels, fewer than the
+// picture has on either axis (a longer move keeps nothing), and by how
+// many. The fraction of the translation decides where Qt samples every
+// edge and colour, so only a difference that is exactly whole keeps them.
+bool wholeStep(const QTransform &from, const QTransform &to, const QSize &size, QPoint *step)
+{
+    const double dx = to.dx() - from.dx(), dy = to.dy() - from.dy();
+    if (!(std::abs(dx) < size.width() && std::abs(dy) < size.height()) || dx != std::trunc(dx)
+        || dy != std::trunc(dy))
+        return false;
+    *step = QPoint(int(dx), int(dy));
+    return true;
+}
+
+// Moves the image's pixels by step; where nothing moves in, the old pixels
+// stay.
+void movePixels(QImage &image, const QPoint &step)
+{
+    const size_t bytes = size_t(image.width() - std::abs(step.x())) * 4;
+    const int from = std::max(0, -step.x()) * 4, to = std::max(0, step.x()) * 4;
+    const int first = std::max(0, step.y()), end = image.height() + std::min(0, step.y());
+    uchar *const bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    auto moveRow = [&](int y) { std::memmove(bits + y * line + to, bits + (y - step.y()) * line + from, bytes); };
+    // Rows are moved starting from the side they move towards, so each is
+    // read before another is written over it.
+    if (step.y() > 0) {
+        for (int y = end - 1; y >= first; --y)
+            moveRow(y);
+    } else {
+        for (int y = first; y < end; ++y)
+            moveRow(y);
+    }
+}
+
+// Whether Qt paints the shape's pixels the same wherever the picture's edge
+// cuts it: a plain solid fill steps no colour along its spans and has no
+// stroke or dashes clipped to the edge.
+bool cutsCleanly(const SShape &shape)
+{
+    return (shape.type == ShapePath || shape.type == ShapeLine) && !shape.style.shadowEnabled
+        && shape.style.markerStart == 0 && shape.style.markerEnd == 0 && shape.strokePen().style() == Qt::NoPen
+        && (!shape.style.fill.enabled || shape.style.fill.kind == PaintSolid);
+}
+
+// Many small boxes make a region of many pieces; past a few dozen their
+// bounding box repaints faster.
+QRegion regionOf(const std::vector<QRect> &boxes)
+{
+    constexpr size_t kMostPieces = 48;
+    if (boxes.size() <= kMostPieces) {
+        QRegion area;
+        area.setRects(boxes.data(), int(boxes.size()));
+        return area;
+    }
+    QRect bounds;
+    for (const QRect &box : boxes)
+        bounds |= box;
+    return bounds;
+}
+
 } // namespace
 
 PictureCache::ShapeState::ShapeState(const SShape &shape)
@@ -91,12 +153,12 @@ void PictureCache::paint(QPainter &painter, const QRect &widgetRect, SDocument &
     for (int i = 0; samePage && i < background.count; ++i)
         samePage = pageShapes[size_t(i)].matches(*background[i]);
 
-    // A pan repaints everything too: Qt's rasteriser does not paint a shape
-    // moved by whole pixels with the same pixels moved (patterns and
-    // antialiased edges differ), so a shifted picture would not be the
-    // picture a repaint makes.
-    QRegion area;
-    if (!samePage || picture.isNull() || device != keptView) {
+    // A pan keeps what is still shown: see shift.
+    QPoint step;
+    const bool pan =
+        samePage && !picture.isNull() && device != keptView && wholeStep(keptView, device, picture.size(), &step);
+    std::vector<QRect> boxes;
+    if (!samePage || picture.isNull() || (device != keptView && !pan)) {
         page = now;
         pageShapes.clear();
         for (const SShape *shape : background)
@@ -105,10 +167,13 @@ void PictureCache::paint(QPainter &painter, const QRect &widgetRect, SDocument &
         kept.clear();
         for (SShape *shape : shapes)
             kept.push_back({shape, ShapeState(*shape), paintBox(*shape, device)});
-        area = QRegion(picture.rect());
+        boxes.push_back(picture.rect());
     } else {
-        area = changedArea(shapes, device);
+        if (pan)
+            shift(step, boxes);
+        changedBoxes(shapes, device, boxes);
     }
+    const QRegion area = regionOf(boxes);
     keptView = device;
     lastRepaint = area;
     if (!area.isEmpty())
@@ -122,13 +187,10 @@ void PictureCache::paint(QPainter &painter, const QRect &widgetRect, SDocument &
     painter.restore();
 }
 
-QRegion PictureCache::changedArea(const std::vector<SShape *> &shapes, const QTransform &device)
+void PictureCache::changedBoxes(const std::vector<SShape *> &shapes, const QTransform &device,
+                                std::vector<QRect> &boxes)
 {
-    // Many small boxes make a region of many pieces; past a few dozen their
-    // bounding box repaints faster.
-    constexpr size_t kMostPieces = 48;
     const QRect whole = picture.rect();
-    std::vector<QRect> boxes;
     auto touch = [&](const QRect &box) {
         const QRect part = box & whole;
         if (!part.isEmpty())
@@ -167,16 +229,36 @@ QRegion PictureCache::changedArea(const std::vector<SShape *> &shapes, const QTr
         kept.insert(kept.begin() + std::ptrdiff_t(prefix), std::make_move_iterator(middle.begin()),
                     std::make_move_iterator(middle.end()));
     }
+}
 
-    if (boxes.size() <= kMostPieces) {
-        QRegion area;
-        area.setRects(boxes.data(), int(boxes.size()));
-        return area;
+void PictureCache::shift(const QPoint &step, std::vector<QRect> &boxes)
+{
+    const QRect whole = picture.rect();
+    movePixels(picture, step);
+    for (const QRect &strip : QRegion(whole).subtracted(whole.translated(step)))
+        boxes.push_back(strip);
+
+    // A shape the picture's edge cuts is not painted as it would be inside:
+    // Qt starts its spans, dashes and clipped strokes at the edge. Those cut
+    // by the old edge or the new one are painted again, gathered by the
+    // side they are nearest, so a few pieces hold them all.
+    std::array<QRect, 4> sides;
+    for (Kept &k : kept) {
+        const bool wasInside = whole.contains(k.box);
+        k.box.translate(step);
+        if ((wasInside && whole.contains(k.box)) || cutsCleanly(*k.shape))
+            continue;
+        const QRect part = k.box & whole;
+        if (part.isEmpty())
+            continue;
+        const std::array<int, 4> gaps{part.left() - whole.left(), whole.right() - part.right(),
+                                      part.top() - whole.top(), whole.bottom() - part.bottom()};
+        sides[size_t(std::min_element(gaps.begin(), gaps.end()) - gaps.begin())] |= part;
     }
-    QRect bounds;
-    for (const QRect &box : boxes)
-        bounds |= box;
-    return bounds;
+    for (const QRect &side : sides) {
+        if (!side.isEmpty())
+            boxes.push_back(side);
+    }
 }
 
 void PictureCache::repaint(const QRegion &area, SDocument &doc, const PaintOptions &options,

@@ -16,10 +16,12 @@ class SDocument;
 // the page and the shapes at the current view, in device pixels. Each
 // frame it compares the shapes it would paint with those it painted and
 // repaints only where they differ (a changed shape's old and new boxes; a
-// shape added, removed or restacked); a new pan or zoom, canvas size or
-// page repaints everything. Repaints run in bands on every core, each
-// limited to the area that changed, and give the pixels a full repaint
-// gives. Because it finds the changes itself, no edit can leave it stale.
+// shape added, removed or restacked). A pan by whole device pixels moves
+// the picture and repaints what it uncovers; a zoom, a pan by a fraction,
+// a new canvas size or page repaints everything. Repaints run in bands on
+// every core, each limited to the area that changed, and give the pixels a
+// full repaint gives. Because it finds the changes itself, no edit can
+// leave it stale.
 class PictureCache {
 public:
     // Draws the picture of doc under view onto painter, which paints on a
@@ -28,7 +30,7 @@ public:
                const QTransform &view);
 
     // The device pixels the last frame repainted (the whole picture after a
-    // pan or zoom).
+    // zoom).
     const QRegion &repainted() const { return lastRepaint; }
 
 private:
@@ -65,8 +67,12 @@ private:
         bool operator==(const PageState &) const = default;
     };
 
-    // The region the shapes changed, bringing `kept` up to date with them.
-    QRegion changedArea(const std::vector<SShape *> &shapes, const QTransform &device);
+    // Adds the boxes the shapes changed, bringing `kept` up to date with them.
+    void changedBoxes(const std::vector<SShape *> &shapes, const QTransform &device, std::vector<QRect> &boxes);
+    // Moves the picture and the kept boxes by step device pixels and adds
+    // what is to be painted again: the strips uncovered and the shapes the
+    // picture's edges cut.
+    void shift(const QPoint &step, std::vector<QRect> &boxes);
     void repaint(const QRegion &area, SDocument &doc, const PaintOptions &options, const QTransform &device);
 
     QImage picture;

@@ -38,10 +38,11 @@ QRectF outlineBoxOf(const SShape &shape)
 QRect paintBox(const SShape &shape, const QTransform &view)
 {
     QRectF box = outlineBoxOf(shape);
-    // A mitred join reaches out a whole width (the miter limit is 2).
+    // A mitred join reaches out from its corner as far as the miter limit,
+    // which Qt counts in widths: twice the width at the limit of 2.
     const QPen pen = shape.type == ShapeImage ? shape.pen() : shape.strokePen();
     if (pen.style() != Qt::NoPen) {
-        const double reach = std::max(pen.widthF(), 1.0);
+        const double reach = std::max(pen.widthF(), 1.0) * std::max(pen.miterLimit(), 1.0);
         box.adjust(-reach, -reach, reach, reach);
     }
     if (shape.style.shadowEnabled && !shape.shadowImage.isNull()) {

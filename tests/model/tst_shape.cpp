@@ -1,7 +1,9 @@
 // Shapes and styles: defaults, how each kind builds its geometry, stroke
-// styles and markers, brushes, the shadow raster and cloning.
+// styles and markers, brushes, the shadow raster, the pixels painting can
+// touch and cloning.
 #include "model/document.h"
 #include "model/imagestore.h"
+#include "model/paintlist.h"
 #include "model/shadow.h"
 #include "geometry/pathdata.h"
 #include "support/geometrycompare.h"
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void blurWeights_data();
     void blurWeights();
     void shadowCoversTheShape();
+    void paintBoxHoldsThePaint_data();
+    void paintBoxHoldsThePaint();
     void cloneCarriesNoRasters();
     void wireframeColours();
     void imageStore();
@@ -493,6 +497,54 @@ void TestShape::shadowCoversTheShape()
     QVERIFY(!huge->shadowImage.isNull());
     QVERIFY(double(huge->shadowImage.width()) * huge->shadowImage.height() <= 16.0 * 1024 * 1024 + 1e5);
     QVERIFY(huge->shadowScale < 1);
+}
+
+void TestShape::paintBoxHoldsThePaint_data()
+{
+    QTest::addColumn<int>("sides"); // 0: a line
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<float>("turn");
+    QTest::addColumn<int>("strokeStyle");
+    // Corners sharp enough that a mitred join reaches its limit.
+    QTest::newRow("flat triangle") << 3 << QRectF(100, 100, 120, 30) << 0.0f << 12;
+    QTest::newRow("thin rhombus, turned") << 4 << QRectF(100, 100, 160, 16) << 0.4f << 12;
+    QTest::newRow("line with arrows") << 0 << QRectF(100, 100, 150, 40) << 0.0f << 4;
+}
+
+void TestShape::paintBoxHoldsThePaint()
+{
+    QFETCH(int, sides);
+    QFETCH(QRectF, rect);
+    QFETCH(float, turn);
+    QFETCH(int, strokeStyle);
+    SShape *shape = sides ? layer->addPolygon(rect, sides)
+                          : layer->addLine({float(rect.left()), float(rect.top())},
+                                           {float(rect.right()), float(rect.bottom())});
+    shape->matrix = multiply(rotation({0, 0, 1, 0}, turn), shape->matrix);
+    applyStrokeStyle(shape->style, strokeStyle);
+    shape->style.strokeWidth = 14;
+    shape->style.joinStyle = JoinMiter;
+
+    const QTransform view = QTransform::fromTranslate(7.3, 4.6).scale(1.5, 1.5);
+    QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(view);
+    shape->paint(painter);
+    painter.end();
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)))
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    const QRect box = paintBox(*shape, view);
+    QVERIFY2(box.contains(painted), qPrintable(QStringLiteral("painted %1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                   .arg(painted.x()).arg(painted.y()).arg(painted.width())
+                                                   .arg(painted.height()).arg(box.x()).arg(box.y())
+                                                   .arg(box.width()).arg(box.height())));
 }
 
 void TestShape::cloneCarriesNoRasters()
