@@ -20,12 +20,11 @@
 namespace {
 
 QString yesNo(bool v) { return v ? QStringLiteral("yes") : QStringLiteral("no"); }
-QString oneZero(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 QString real(double v) { return realText(v); }
 
 // Fragments are written without formatting, each by a writer of its own.
 class Fragment {
-    QByteArray text; // before the writer, which is made on it
+    std::string text; // before the writer, which is made on it
 
 public:
     Fragment() : writer(text) {}
@@ -33,9 +32,9 @@ public:
     QString finish()
     {
         writer.writeEndDocument(); // which ends with a line break the fragment must not carry
-        if (text.endsWith('\n'))
-            text.chop(1);
-        return QString::fromUtf8(text);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
 };
 
@@ -311,31 +310,29 @@ void shapeAttributes(const SShape &shape, XmlTextWriter &w)
 {
     const SStyle &s = shape.style;
     w.writeStartElement("desc");
-    auto attribute = [&w](const char *name, const QString &value) { w.writeAttribute(name, value); };
-    auto integer = [&attribute](const char *name, int value) { attribute(name, QString::number(value)); };
-    integer("type", shape.type);
-    integer("basicInfo-basicType", shape.basicType);
-    attribute("basicInfo-roundedRectRadius", real(shape.roundedRectRadius));
-    integer("basicInfo-polygonSides", shape.polygonSides);
-    integer("basicInfo-starPoints", shape.starPoints);
-    attribute("text", shape.text);
-    attribute("font-familyName", s.fontFamily);
-    integer("font-pointSize", s.fontPointSize);
-    integer("font-weight", s.fontWeight);
-    integer("strokeStyle", s.strokeStyle);
-    integer("markerStart", s.markerStart);
-    integer("markerEnd", s.markerEnd);
-    attribute("shadowEnabled", oneZero(s.shadowEnabled));
-    attribute("shadowOffsetX", real(s.shadowOffsetX));
-    attribute("shadowOffsetY", real(s.shadowOffsetY));
-    attribute("shadowBlur", real(s.shadowBlur));
-    attribute("shadowOpacity", real(s.shadowOpacity));
-    attribute("transform", matrixText(shape.matrix));
+    w.writeAttribute("type", int(shape.type));
+    w.writeAttribute("basicInfo-basicType", int(shape.basicType));
+    w.writeAttribute("basicInfo-roundedRectRadius", real(shape.roundedRectRadius));
+    w.writeAttribute("basicInfo-polygonSides", shape.polygonSides);
+    w.writeAttribute("basicInfo-starPoints", shape.starPoints);
+    w.writeAttribute("text", shape.text);
+    w.writeAttribute("font-familyName", s.fontFamily);
+    w.writeAttribute("font-pointSize", s.fontPointSize);
+    w.writeAttribute("font-weight", s.fontWeight);
+    w.writeAttribute("strokeStyle", s.strokeStyle);
+    w.writeAttribute("markerStart", s.markerStart);
+    w.writeAttribute("markerEnd", s.markerEnd);
+    w.writeAttribute("shadowEnabled", int(s.shadowEnabled)); // 1 or 0
+    w.writeAttribute("shadowOffsetX", real(s.shadowOffsetX));
+    w.writeAttribute("shadowOffsetY", real(s.shadowOffsetY));
+    w.writeAttribute("shadowBlur", real(s.shadowBlur));
+    w.writeAttribute("shadowOpacity", real(s.shadowOpacity));
+    w.writeAttribute("transform", matrixText(shape.matrix));
     if (shape.group)
-        integer("groupID", shape.group->id);
-    attribute("locked", oneZero(shape.locked));
-    attribute("mesh", writeMeshText(shape.mesh));
-    attribute("flag", shape.flag);
+        w.writeAttribute("groupID", shape.group->id);
+    w.writeAttribute("locked", int(shape.locked));
+    w.writeAttribute("mesh", writeMeshText(shape.mesh));
+    w.writeAttribute("flag", shape.flag);
     w.writeEndElement();
 }
 
@@ -390,25 +387,25 @@ constexpr int kIndent = 4;
 // The text of an element at the given depth as the formatted writer of the
 // whole file would write it there, its start tag closed: the writer is
 // first taken that deep by elements of its own, whose text is dropped.
-QByteArray atDepth(int depth, const std::function<void(XmlTextWriter &w)> &write)
+std::string atDepth(int depth, const std::function<void(XmlTextWriter &w)> &write)
 {
-    QByteArray bytes;
+    std::string bytes;
     XmlTextWriter w(bytes);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(kIndent);
     for (int d = 0; d < depth; ++d)
         w.writeStartElement("_");
-    const qsizetype scaffold = bytes.size();
+    const size_t scaffold = bytes.size();
     write(w);
     // Closes what the element left open, as what follows it would.
     w.writeCharacters(QString());
     // The last scaffold start tag is closed only as the element begins.
-    bytes.remove(0, depth > 0 ? scaffold + 1 : scaffold);
+    bytes.erase(0, depth > 0 ? scaffold + 1 : scaffold);
     return bytes;
 }
 
 // A layer's start tag, or its whole element when it has no shapes.
-QByteArray layerStart(const SLayer &layer, int index)
+std::string layerStart(const SLayer &layer, int index)
 {
     return atDepth(1, [&](XmlTextWriter &w) {
         w.writeStartElement("g");
@@ -421,7 +418,7 @@ QByteArray layerStart(const SLayer &layer, int index)
     });
 }
 
-QByteArray shapeElement(SShape &shape)
+std::string shapeElement(SShape &shape)
 {
     return atDepth(2, [&](XmlTextWriter &w) { writeShape(w, shape); });
 }
@@ -458,7 +455,7 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
 {
     // The declaration without an encoding, as the format has always had it
     // (UTF-8 is XML's own default).
-    QByteArray head = "<?xml version=\"1.0\"?>";
+    std::string head = "<?xml version=\"1.0\"?>";
     head += atDepth(0, [&](XmlTextWriter &w) {
         w.writeStartElement("svg");
         w.writeAttribute("version", QStringLiteral("1.1"));
@@ -482,14 +479,14 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
     // Every shape's element is written by a writer of its own, a block of
     // shapes at a time on every core, and the elements go out in order.
     const std::vector<SShape *> shapes = numberedShapes(doc);
-    std::vector<QByteArray> elements;
+    std::vector<std::string> elements;
     size_t written = 0; // shapes put out so far
     auto putShapes = [&](size_t count) {
         for (size_t end = written + count; written < end;) {
             const size_t first = written, block = std::min(end - first, size_t(kShapesPerBlock));
-            elements.assign(block, QByteArray());
+            elements.assign(block, std::string());
             parallelFor(int(block), [&](int i) { elements[size_t(i)] = shapeElement(*shapes[first + size_t(i)]); });
-            for (const QByteArray &element : elements) {
+            for (const std::string &element : elements) {
                 if (!put(element))
                     return false;
             }

@@ -1,5 +1,7 @@
 #include "formats/xmltextwriter.h"
 
+#include <charconv>
+
 bool XmlTextWriter::finishStartElement(bool contents)
 {
     const bool hadContents = wroteSomething;
@@ -7,11 +9,11 @@ bool XmlTextWriter::finishStartElement(bool contents)
     if (!inStartElement)
         return hadContents;
     if (inEmptyElement) {
-        out.append("/>");
+        out += "/>";
         open.pop_back();
         lastWasStartElement = false;
     } else {
-        out.append('>');
+        out += '>';
     }
     inStartElement = inEmptyElement = false;
     return hadContents;
@@ -19,8 +21,8 @@ bool XmlTextWriter::finishStartElement(bool contents)
 
 void XmlTextWriter::newLine(size_t level)
 {
-    out.append('\n');
-    out.append(qsizetype(level) * indent, ' ');
+    out += '\n';
+    out.append(level * size_t(indent), ' ');
 }
 
 void XmlTextWriter::writeStartElement(std::string_view name)
@@ -28,8 +30,8 @@ void XmlTextWriter::writeStartElement(std::string_view name)
     if (!finishStartElement(false) && formatting)
         newLine(open.size());
     open.emplace_back(name);
-    out.append('<');
-    out.append(name.data(), qsizetype(name.size()));
+    out += '<';
+    out += name;
     inStartElement = lastWasStartElement = true;
 }
 
@@ -41,11 +43,22 @@ void XmlTextWriter::writeEmptyElement(std::string_view name)
 
 void XmlTextWriter::writeAttribute(std::string_view name, const QString &value)
 {
-    out.append(' ');
-    out.append(name.data(), qsizetype(name.size()));
-    out.append("=\"");
+    out += ' ';
+    out += name;
+    out += "=\"";
     escaped(value, true);
-    out.append('"');
+    out += '"';
+}
+
+void XmlTextWriter::writeAttribute(std::string_view name, int value)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out.append(digits, end);
+    out += '"';
 }
 
 void XmlTextWriter::writeCharacters(const QString &text)
@@ -60,7 +73,7 @@ void XmlTextWriter::writeEndElement()
         return;
     // An element with nothing written in it closes as an empty one.
     if (inStartElement && !inEmptyElement) {
-        out.append("/>");
+        out += "/>";
         lastWasStartElement = inStartElement = false;
         open.pop_back();
         return;
@@ -70,9 +83,9 @@ void XmlTextWriter::writeEndElement()
     if (open.empty())
         return;
     lastWasStartElement = false;
-    out.append("</");
-    out.append(open.back().data(), qsizetype(open.back().size()));
-    out.append('>');
+    out += "</";
+    out += open.back();
+    out += '>';
     open.pop_back();
 }
 
@@ -80,7 +93,7 @@ void XmlTextWriter::writeEndDocument()
 {
     while (!open.empty())
         writeEndElement();
-    out.append('\n');
+    out += '\n';
 }
 
 void XmlTextWriter::escaped(const QString &text, bool inAttribute)
@@ -93,8 +106,8 @@ void XmlTextWriter::escaped(const QString &text, bool inAttribute)
     while (plain < n && chars[plain] < 0x80 && chars[plain] >= 0x20 && chars[plain] != '<' && chars[plain] != '>'
            && chars[plain] != '&' && chars[plain] != '"')
         ++plain;
-    const qsizetype start = out.size();
-    out.resize(start + plain);
+    const size_t start = out.size();
+    out.resize(start + size_t(plain));
     char *to = out.data() + start;
     for (qsizetype i = 0; i < plain; ++i)
         to[i] = char(chars[i]);
@@ -122,5 +135,6 @@ void XmlTextWriter::escaped(const QString &text, bool inAttribute)
                 rest.append(QChar(u));
         }
     }
-    out.append(rest.toUtf8());
+    const QByteArray utf8 = rest.toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
 }

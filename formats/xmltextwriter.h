@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -8,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-// Writes XML as UTF-8 bytes into a byte array, byte for byte as
+// Writes XML as UTF-8 bytes into a string, byte for byte as
 // QXmlStreamWriter writes the same calls (its escapes, its automatic
 // formatting, an element closed as "/>" when nothing was written in it).
 // The native file has always been written that way and must keep its bytes;
-// this writer appends to one array instead of converting every token and
+// this writer appends to one string instead of converting every token and
 // handing it to a device, which made saving large drawings slow.
 class XmlTextWriter {
 public:
-    explicit XmlTextWriter(QByteArray &out) : out(out) {}
+    explicit XmlTextWriter(std::string &out) : out(out) {}
 
     // Each element on its own line, indented by indent spaces per level.
     void setAutoFormatting(bool on) { formatting = on; }
@@ -25,6 +24,8 @@ public:
     void writeStartElement(std::string_view name);
     void writeEmptyElement(std::string_view name);
     void writeAttribute(std::string_view name, const QString &value);
+    // A whole number, as QString::number writes it.
+    void writeAttribute(std::string_view name, int value);
     void writeCharacters(const QString &text);
     void writeEndElement();
     // Ends every open element, then the line.
@@ -33,7 +34,7 @@ public:
     // Appends bytes the writer does not see, as bytes written past it into
     // its device would be: written after an element was closed, they stay on
     // that element's line and the next element starts on a new one.
-    void writeRaw(QByteArrayView bytes) { out.append(bytes); }
+    void writeRaw(QByteArrayView bytes) { out.append(bytes.data(), size_t(bytes.size())); }
 
 private:
     // Closes a pending start tag; returns whether characters were written
@@ -42,7 +43,7 @@ private:
     void newLine(size_t level);
     void escaped(const QString &text, bool inAttribute);
 
-    QByteArray &out;
+    std::string &out;
     std::vector<std::string> open; // the names of the open elements
     bool formatting = false;
     int indent = 4;

@@ -53,7 +53,8 @@ void TestXmlTextWriter::writesWhatQtWrites()
     QFETCH(int, seed);
     QFETCH(bool, formatted);
     std::mt19937 random{unsigned(seed)};
-    QByteArray qtBytes, ours;
+    QByteArray qtBytes;
+    std::string ours;
     QBuffer buffer(&qtBytes);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter qt(&buffer);
@@ -69,7 +70,7 @@ void TestXmlTextWriter::writesWhatQtWrites()
     bool inTag = false; // attributes may follow
     for (int step = 0; step < 60; ++step) {
         const char *name = names[random() % std::size(names)];
-        switch (random() % 7) {
+        switch (random() % 8) {
         case 0:
         case 1:
             qt.writeStartElement(QLatin1String(name));
@@ -98,6 +99,13 @@ void TestXmlTextWriter::writesWhatQtWrites()
                 inTag = false;
             }
             break;
+        case 7:
+            if (inTag) {
+                const int value = int(random()) - int(random());
+                qt.writeAttribute(QLatin1String(name), QString::number(value));
+                writer.writeAttribute(name, value);
+            }
+            break;
         case 6:
             if (depth > 0) {
                 qt.writeEndElement();
@@ -110,7 +118,7 @@ void TestXmlTextWriter::writesWhatQtWrites()
     }
     qt.writeEndDocument();
     writer.writeEndDocument();
-    QCOMPARE(ours, qtBytes);
+    QCOMPARE(QByteArray::fromStdString(ours), qtBytes);
 }
 
 void TestXmlTextWriter::leavesOutWhatXmlCannotHold()
@@ -118,15 +126,15 @@ void TestXmlTextWriter::leavesOutWhatXmlCannotHold()
     // A pasted vertical tab in a text used to cut the saved file short. A
     // lone half of a surrogate pair becomes '?', as Qt's encoder makes it.
     const QString text = QStringLiteral("a\u000bb\u0001c\uffffd\u001fe") + QChar(0xd800);
-    QByteArray bytes;
+    std::string bytes;
     XmlTextWriter writer(bytes);
     writer.writeStartElement("g");
     writer.writeAttribute("text", text);
     writer.writeCharacters(text);
     writer.writeEmptyElement("path");
     writer.writeEndDocument();
-    QCOMPARE(bytes, QByteArray("<g text=\"abcde?\">abcde?<path/></g>\n"));
-    QXmlStreamReader reader(bytes);
+    QCOMPARE(bytes, std::string("<g text=\"abcde?\">abcde?<path/></g>\n"));
+    QXmlStreamReader reader(QByteArray::fromStdString(bytes));
     while (!reader.atEnd())
         reader.readNext();
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
