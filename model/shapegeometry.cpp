@@ -14,6 +14,13 @@
 
 namespace {
 
+// A stroke picks at least this wide, whatever its own width, and its mitred
+// corners reach out at most this many widths.
+constexpr float kLeastPickWidth = 8;
+constexpr float kPickMiterLimit = 2;
+
+float pickWidth(const SStyle &style) { return std::max(style.strokeWidth, kLeastPickWidth); }
+
 NodeList rectangleNodes(const QRectF &rect)
 {
     QPainterPath path;
@@ -246,7 +253,7 @@ QRectF SShape::pickBox() const
         return hitOutline().boundingRect().united(strokeHitOutline().boundingRect());
     // Every node, point or handle: their hull holds the curves. The stroke
     // picks within half its width of the outline, and a miter reaches out
-    // up to the miter limit (2) times the width from its corner.
+    // up to the miter limit times the width from its corner.
     QRectF box = type == ShapeLine ? bounds : QRectF();
     if (!nodes.isEmpty()) {
         float left = nodes[0].x, right = left, top = nodes[0].y, bottom = top;
@@ -258,16 +265,16 @@ QRectF SShape::pickBox() const
         }
         box |= QRectF(QPointF(left, top), QPointF(right, bottom));
     }
-    const qreal reach = 2 * std::max(style.strokeWidth, 8.0f);
+    const qreal reach = kPickMiterLimit * pickWidth(style);
     return toQt(matrix).mapRect(box.adjusted(-reach, -reach, reach, reach));
 }
 
 QPainterPath SShape::strokeHitOutline() const
 {
     QPainterPathStroker stroker;
-    stroker.setWidth(std::max(style.strokeWidth, 8.0f));
+    stroker.setWidth(pickWidth(style));
     stroker.setCapStyle(qtCapStyle(style.capStyle));
     stroker.setJoinStyle(qtJoinStyle(style.joinStyle));
-    stroker.setMiterLimit(2);
+    stroker.setMiterLimit(kPickMiterLimit);
     return toQt(matrix).map(stroker.createStroke(toPainterPath(nodes)));
 }

@@ -236,7 +236,7 @@ void mergeNoiseRegions(Tracer &t)
         TraceRegion &r = t.regions[ri];
         if (r.cellCount == 0)
             continue;
-        const int smallSize = n * 10 + 20;
+        const int smallSize = t.parameters.smallRegionCells();
         const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < smallSize) || r.cellCount < n * 2;
         if (!noise)
             continue;

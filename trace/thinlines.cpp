@@ -15,7 +15,7 @@
 // corners lies away from the line, for placeBridgeCorners.
 bool bridgeDiagonalLines(Tracer &t)
 {
-    const int smallSize = t.parameters.noiseLevel * 10 + 20;
+    const int smallSize = t.parameters.smallRegionCells();
     auto isSmall = [&t, smallSize](const TraceCell &c) {
         return c.label > 0 && t.regions[size_t(c.label)].cellCount < smallSize;
     };

@@ -90,6 +90,10 @@ struct TraceParameters {
     float pathTolerance = 0.75f; // fitter tolerance for outlines, in pixels
     int noiseLevel = 2;          // stage 5 passes; small regions merge between passes
     bool twoColours = false;     // palette of the darkest and brightest colour only
+
+    // Regions of fewer cells are small: they may be noise, or pieces of a
+    // thin line.
+    int smallRegionCells() const { return noiseLevel * 10 + 20; }
 };
 
 // Colour distance: the hue and saturation differences weighted by k. Inline:

@@ -8,10 +8,10 @@
 #include "pathops/evenodd.h"
 #include "support/booleanexpectation.h"
 #include "support/geometrycompare.h"
+#include "support/randomoutlines.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -426,32 +426,26 @@ void TestBoolean::evenOddRegionCountsLikeARay_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("vertices");
-    // Few vertices are filed in bands; many long edges (a random star's
-    // spikes cross most heights) go to the slabs.
+    // Few vertices are filed in bands; many long edges (a crossing
+    // polygon's edges span most heights) go to the slabs.
     QTest::newRow("12 vertices") << 1u << 12;
     QTest::newRow("300 vertices") << 2u << 300;
-    QTest::newRow("3000 vertices, far out") << 3u << 3000;
+    QTest::newRow("3000 vertices") << 3u << 3000;
 }
 
 void TestBoolean::evenOddRegionCountsLikeARay()
 {
     // Against the textbook crossing count over every edge of a random
-    // polygon whose vertices jump about its centre, at page coordinates.
+    // self-crossing polygon, placed at random as the boolean oracle places
+    // its operands.
     QFETCH(quint32, seed);
     QFETCH(int, vertices);
-    QRandomGenerator random(seed);
-    const QPointF centre(1e5 * random.generateDouble() - 5e4, 1e5 * random.generateDouble() - 5e4);
-    const double size = 10 + 5000 * random.generateDouble();
-    QPolygonF polygon;
-    for (int i = 0; i < vertices; ++i) {
-        const double angle = 2 * M_PI * random.generateDouble(), radius = size * random.generateDouble();
-        polygon << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-    }
-    QPainterPath path;
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    const CurveSet outline = curveSetOf(path);
+    randomoutlines::Random random(seed);
+    const CurveSet outline = randomoutlines::placed(
+        randomoutlines::randomOutline(random, randomoutlines::CrossingPolygon, {0, 0}, vertices),
+        randomoutlines::randomPlacement(random, false));
     const EvenOddRegion region = evenOddRegion(outline.contours);
+    const QRectF box = toPainterPath(outline).boundingRect();
     // Counted on the outline's own (float) vertices.
     auto crossings = [&](const QPointF &p) {
         bool inside = false;
@@ -466,7 +460,8 @@ void TestBoolean::evenOddRegionCountsLikeARay()
     };
     int differ = 0;
     for (int k = 0; k < 20000; ++k) {
-        const QPointF p = centre + QPointF(size * (2 * random.generateDouble() - 1), size * (2 * random.generateDouble() - 1));
+        const QPointF p(randomoutlines::uniform(random, box.left(), box.right()),
+                        randomoutlines::uniform(random, box.top(), box.bottom()));
         differ += contains(region, p.x(), p.y()) != crossings(p);
     }
     QCOMPARE(differ, 0);
