@@ -135,14 +135,13 @@ int run(CliArgs args)
     // The shapes are made from the outlines alone; the grid would stay
     // beside them.
     tracer.releaseWorkingData();
-    replaceTraceShapes(doc, tracer, 1,
-                       scaleAndMove(float(image.width()) / float(traced.width()),
-                                    float(image.height()) / float(traced.height()), {}));
-    // The engine's outlines would stay beside the shapes while the file is
-    // written.
+    // A noisy image makes hundreds of thousands of shapes: they are made
+    // and written a block at a time, never all held at once.
+    TraceShapeMaker maker(tracer, 1,
+                          scaleAndMove(float(image.width()) / float(traced.width()),
+                                       float(image.height()) / float(traced.height()), {}));
+    const FileReport written = writeDocument(doc, QString::fromStdString(output), [&maker] { return maker.next(); });
     tracer.release();
-
-    const FileReport written = writeDocument(doc, QString::fromStdString(output));
     if (!written.ok())
         return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;

@@ -405,7 +405,7 @@ std::string atDepth(int depth, const std::function<void(XmlTextWriter &w)> &writ
 }
 
 // A layer's start tag, or its whole element when it has no shapes.
-std::string layerStart(const SLayer &layer, int index)
+std::string layerStart(const SLayer &layer, int index, bool empty)
 {
     return atDepth(1, [&](XmlTextWriter &w) {
         w.writeStartElement("g");
@@ -413,7 +413,7 @@ std::string layerStart(const SLayer &layer, int index)
         w.writeAttribute("data-name", layer.name);
         if (!layer.visible)
             w.writeAttribute("visibility", QStringLiteral("hidden"));
-        if (layer.shapes.count == 0)
+        if (empty)
             w.writeEndElement();
     });
 }
@@ -427,31 +427,33 @@ std::string shapeElement(SShape &shape)
 // go out: bounds what is held of a large file's text.
 constexpr int kShapesPerBlock = 4096;
 
-// Numbers the shapes from 1 and the groups from 0 in writing order.
-std::vector<SShape *> numberedShapes(SDocument &doc)
-{
-    std::vector<SShape *> shapes;
-    for (const SLayer *layer : doc.layers) {
-        for (SShape *shape : layer->shapes) {
-            if (shape->group)
-                shape->group->id = -1;
+// Numbers the shapes from 1 and the groups from 0 as they are written.
+class WritingOrder {
+public:
+    explicit WritingOrder(const SDocument &doc)
+    {
+        for (const SLayer *layer : doc.layers) {
+            for (SShape *shape : layer->shapes) {
+                if (shape->group)
+                    shape->group->id = -1;
+            }
         }
     }
+    void number(SShape &shape)
+    {
+        shape.shapeNumber = ++shapeCount;
+        if (shape.group && shape.group->id < 0)
+            shape.group->id = groupCount++;
+    }
+
+private:
+    int shapeCount = 0;
     int groupCount = 0;
-    for (const SLayer *layer : doc.layers) {
-        for (SShape *shape : layer->shapes) {
-            shapes.push_back(shape);
-            shape->shapeNumber = int(shapes.size());
-            if (shape->group && shape->group->id < 0)
-                shape->group->id = groupCount++;
-        }
-    }
-    return shapes;
-}
+};
 
 } // namespace
 
-bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)> &put)
+bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)> &put, const MoreShapes &more)
 {
     // The declaration without an encoding, as the format has always had it
     // (UTF-8 is XML's own default).
@@ -478,27 +480,40 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
 
     // Every shape's element is written by a writer of its own, a block of
     // shapes at a time on every core, and the elements go out in order.
-    const std::vector<SShape *> shapes = numberedShapes(doc);
+    WritingOrder order(doc);
     std::vector<std::string> elements;
-    size_t written = 0; // shapes put out so far
-    auto putShapes = [&](size_t count) {
-        for (size_t end = written + count; written < end;) {
-            const size_t first = written, block = std::min(end - first, size_t(kShapesPerBlock));
+    auto putShapes = [&](SShape *const *shapes, size_t count) {
+        for (size_t first = 0; first < count; first += kShapesPerBlock) {
+            const size_t block = std::min(count - first, size_t(kShapesPerBlock));
+            for (size_t i = 0; i < block; ++i)
+                order.number(*shapes[first + i]);
             elements.assign(block, std::string());
             parallelFor(int(block), [&](int i) { elements[size_t(i)] = shapeElement(*shapes[first + size_t(i)]); });
             for (const std::string &element : elements) {
                 if (!put(element))
                     return false;
             }
-            written += block;
         }
         return true;
     };
+    auto putMade = [&](std::vector<std::unique_ptr<SShape>> &made) {
+        std::vector<SShape *> shapes(made.size());
+        std::transform(made.begin(), made.end(), shapes.begin(), [](const auto &shape) { return shape.get(); });
+        return putShapes(shapes.data(), shapes.size());
+    };
     for (int i = 0; i < doc.layers.count; ++i) {
         const SLayer *layer = doc.layers[i];
-        if (!put(layerStart(*layer, i)) || !putShapes(size_t(layer->shapes.count)))
+        std::vector<std::unique_ptr<SShape>> made;
+        if (more && layer == doc.currentLayer)
+            made = more();
+        const bool empty = layer->shapes.count == 0 && made.empty();
+        if (!put(layerStart(*layer, i, empty)) || !putShapes(layer->shapes.data, size_t(layer->shapes.count)))
             return false;
-        if (layer->shapes.count > 0 && !put(QByteArray("\n") + QByteArray(kIndent, ' ') + "</g>"))
+        for (; !made.empty(); made = more()) {
+            if (!putMade(made))
+                return false;
+        }
+        if (!empty && !put(QByteArray("\n") + QByteArray(kIndent, ' ') + "</g>"))
             return false;
     }
     return put("\n</svg>\n");
@@ -519,7 +534,7 @@ QString documentText(SDocument &doc)
     return QString::fromUtf8(documentBytes(doc));
 }
 
-FileReport writeDocument(SDocument &doc, const QString &path)
+FileReport writeDocument(SDocument &doc, const QString &path, const MoreShapes &more)
 {
     // The text goes out in pieces of about this many bytes: written to the
     // file element by element, each small write would be copied into the
@@ -532,19 +547,33 @@ FileReport writeDocument(SDocument &doc, const QString &path)
     // file is written as its text is made, never held whole.
     bool written;
     if (path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)) {
-        const QByteArray bytes = deflateGzip(documentBytes(doc));
+        QByteArray text;
+        writeDocumentBytes(
+            doc,
+            [&text](QByteArrayView part) {
+                text.append(part);
+                return true;
+            },
+            more);
+        const QByteArray bytes = deflateGzip(text);
         written = file.write(bytes) == bytes.size();
     } else {
+        // One buffer for every piece: cleared, it would grow from nothing
+        // again, copying itself on the way.
         QByteArray piece;
+        piece.reserve(2 * kPieceBytes);
         auto flush = [&file, &piece] {
             const bool ok = file.write(piece) == piece.size();
-            piece.clear();
+            piece.resize(0);
             return ok;
         };
-        written = writeDocumentBytes(doc, [&](QByteArrayView part) {
-            piece.append(part);
-            return piece.size() < kPieceBytes || flush();
-        });
+        written = writeDocumentBytes(
+            doc,
+            [&](QByteArrayView part) {
+                piece.append(part);
+                return piece.size() < kPieceBytes || flush();
+            },
+            more);
         written = written && flush();
     }
     if (!written || !file.commit())

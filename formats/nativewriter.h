@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class XmlTextWriter;
 
@@ -14,17 +16,24 @@ class XmlTextWriter;
 // model in `desc` elements and ids. Geometry is written in document
 // coordinates; each shape's local frame comes back from its `transform`.
 
+// Shapes made while their file is written, so that a drawing too large to
+// hold whole (the trace of a noisy image) never is: each call gives the
+// next shapes in order, none at the end. They are written on top of the
+// document's current layer and dropped once written.
+using MoreShapes = std::function<std::vector<std::unique_ptr<SShape>>()>;
+
 // Writes the file atomically: the previous file is replaced only once the
 // new one is complete. On success the document takes the path and is no
 // longer modified; on failure it keeps both and the report says why. A
 // path ending in .svgz is written gzip-compressed.
-FileReport writeDocument(SDocument &doc, const QString &path);
+FileReport writeDocument(SDocument &doc, const QString &path, const MoreShapes &more = {});
 
 // The file's text in UTF-8, as saving writes it, handed to put part by
 // part in order; stops with false as soon as put returns false. Numbers the
 // shapes from 1 and the groups from 0 in writing order, and sorts gradient
 // stops, as saving does.
-bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)> &put);
+bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)> &put,
+                        const MoreShapes &more = {});
 // The file's whole text in UTF-8, as saving writes it. Numbers the shapes
 // from 1 and the groups from 0 in writing order, and sorts gradient stops,
 // as saving does.

@@ -19,29 +19,44 @@ constexpr float kGrowingHueWeight = 0.1225f;
 
 bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark[1] == 2; }
 
-// A growing region's running sums of hue, saturation, value and alpha:
-// needed only while growing, so kept beside the regions, not in them.
-using ColourSum = std::array<double, 4>;
+// A region while it grows: what the stage needs of it, kept lean, for a
+// noisy image starts with a region for about every other pixel. Its
+// colour, read for every neighbour growing reaches, comes first.
+struct GrowingRegion {
+    HsvaColour colour; // mean of the cells' colours
+    int cellCount = 0;
+    std::array<double, 4> sum{}; // of the cells' hue, saturation, value and alpha
+    // Grid indices; stale entries of cells that moved on stay, skipped by
+    // their region.
+    std::vector<int> cells;
 
-void updateMean(TraceRegion &r, const ColourSum &sum)
-{
-    const double n = std::max(r.cellCount, 1);
-    r.colour = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)};
-}
-
-void addToSums(TraceRegion &r, ColourSum &sum, const TraceCell &c, double sign)
-{
-    const float colour[4] = {c.colour.h, c.colour.s, c.colour.v, c.colour.a};
-    for (int k = 0; k < 4; ++k)
-        sum[size_t(k)] += sign * colour[k];
-    r.cellCount += int(sign);
-    updateMean(r, sum);
-}
+    void updateMean()
+    {
+        const double n = std::max(cellCount, 1);
+        colour = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)};
+    }
+    void count(const HsvaColour &c, int sign)
+    {
+        const float channels[4] = {c.h, c.s, c.v, c.a};
+        for (size_t k = 0; k < 4; ++k)
+            sum[k] += sign * channels[k];
+        cellCount += sign;
+        updateMean();
+    }
+    // Takes other's cells into the sums (not into the list) and empties it.
+    void join(GrowingRegion &other)
+    {
+        for (size_t k = 0; k < 4; ++k)
+            sum[k] += other.sum[k];
+        cellCount += other.cellCount;
+        updateMean();
+        other = GrowingRegion{};
+    }
+};
 
 struct Growing {
     Tracer &t;
-    std::vector<TraceRegion> &regions;
-    std::vector<ColourSum> sums;  // by region
+    std::vector<GrowingRegion> regions;
     std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
     std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
     std::vector<int> front, next; // the growing region's newest cells, kept between calls for their capacity
@@ -51,12 +66,12 @@ struct Growing {
     void add(int regionId, int cellIndex)
     {
         TraceCell &c = t.cells[size_t(cellIndex)];
-        TraceRegion &r = regions[size_t(regionId)];
+        GrowingRegion &r = regions[size_t(regionId)];
         if (isAlias[size_t(cellIndex)] && r.cellCount > 0)
             c.colour = r.colour;
         regionOf[size_t(cellIndex)] = regionId;
         r.cells.push_back(cellIndex);
-        addToSums(r, sums[size_t(regionId)], c, 1);
+        r.count(c.colour, 1);
     }
 
     void removeFromRegion(int cellIndex)
@@ -64,14 +79,14 @@ struct Growing {
         int &region = regionOf[size_t(cellIndex)];
         if (region < 0)
             return;
-        addToSums(regions[size_t(region)], sums[size_t(region)], t.cells[size_t(cellIndex)], -1);
+        regions[size_t(region)].count(t.cells[size_t(cellIndex)].colour, -1);
         region = -1;
     }
 
     void absorb(int into, int from, std::vector<int> &front)
     {
-        TraceRegion &src = regions[size_t(from)];
-        TraceRegion &dst = regions[size_t(into)];
+        GrowingRegion &src = regions[size_t(from)];
+        GrowingRegion &dst = regions[size_t(into)];
         for (int ci : src.cells) {
             if (regionOf[size_t(ci)] != from)
                 continue;
@@ -79,12 +94,7 @@ struct Growing {
             dst.cells.push_back(ci);
             front.push_back(ci);
         }
-        for (size_t k = 0; k < 4; ++k)
-            sums[size_t(into)][k] += sums[size_t(from)][k];
-        dst.cellCount += src.cellCount;
-        updateMean(dst, sums[size_t(into)]);
-        src = TraceRegion{};
-        sums[size_t(from)] = {};
+        dst.join(src);
     }
 };
 
@@ -114,8 +124,7 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     if (g.regionOf[size_t(start)] < 0) {
         if (g.isAlias[size_t(start)])
             return;
-        g.regions.push_back({});
-        g.sums.push_back({});
+        g.regions.emplace_back();
         grown.push_back(0);
         g.add(int(g.regions.size()) - 1, start);
     }
@@ -179,34 +188,27 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
     }
 }
 
-// During growing, cell lists keep stale entries of cells that moved on
-// (growing skips them by their region); rebuilt from the grid they list each
-// cell once, in grid order, for the palette.
-void rebuildCellLists(Tracer &t)
+// The regions that kept cells, numbered anew in order, each listing its
+// cells once, in grid order, for the palette.
+void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 {
-    for (TraceRegion &r : t.regions)
-        r.cells.clear();
-    for (int ci = 0; ci < int(t.cells.size()); ++ci) {
-        if (t.cellRegions[size_t(ci)] >= 0)
-            t.regions[size_t(t.cellRegions[size_t(ci)])].cells.push_back(ci);
-    }
-}
-
-// Drops the regions emptied by absorbing, renumbering the cells' regions.
-void compactRegions(Tracer &t)
-{
-    std::vector<int> newId(t.regions.size(), -1);
-    std::vector<TraceRegion> kept;
-    for (size_t i = 0; i < t.regions.size(); ++i) {
-        if (t.regions[i].cellCount > 0) {
-            newId[i] = int(kept.size());
-            kept.push_back(std::move(t.regions[i]));
+    std::vector<int> newId(grown.size(), -1);
+    t.regions.clear();
+    for (size_t i = 0; i < grown.size(); ++i) {
+        if (grown[i].cellCount > 0) {
+            newId[i] = int(t.regions.size());
+            TraceRegion &r = t.regions.emplace_back();
+            r.colour = grown[i].colour;
+            r.cellCount = grown[i].cellCount;
         }
     }
-    t.regions = std::move(kept);
-    for (int &region : t.cellRegions) {
-        if (region >= 0)
+    std::vector<GrowingRegion>().swap(grown);
+    for (int ci = 0; ci < int(t.cells.size()); ++ci) {
+        int &region = t.cellRegions[size_t(ci)];
+        if (region >= 0) {
             region = newId[size_t(region)];
+            t.regions[size_t(region)].cells.push_back(ci);
+        }
     }
 }
 
@@ -214,9 +216,8 @@ void compactRegions(Tracer &t)
 
 void Tracer::growRegions()
 {
-    regions.clear();
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, regions, {}, cellRegions, std::vector<uint8_t>(cells.size()), {}, {}};
+    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), {}, {}};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {
@@ -225,16 +226,15 @@ void Tracer::growRegions()
         }
     }
     for (int pass = 0; pass < kPasses; ++pass) {
-        std::vector<char> grown(regions.size(), 0);
+        std::vector<char> grown(g.regions.size(), 0);
         for (int y = 0; y < gridHeight; ++y) {
             for (int x = 0; x < gridWidth; ++x)
                 growFrom(g, index(x, y), pass, grown);
         }
         assignAliasCells(g, aliasCells);
-        const auto live = std::count_if(regions.begin(), regions.end(),
-                                        [](const TraceRegion &r) { return r.cellCount > 0; });
+        const auto live = std::count_if(g.regions.begin(), g.regions.end(),
+                                        [](const GrowingRegion &r) { return r.cellCount > 0; });
         writeDiagnostic(" num Blocks2: " + std::to_string(live) + "\n");
     }
-    compactRegions(*this);
-    rebuildCellLists(*this);
+    keepLiveRegions(*this, g.regions);
 }

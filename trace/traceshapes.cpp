@@ -1,6 +1,7 @@
 #include "trace/traceshapes.h"
 
 #include "model/document.h"
+#include "model/parallelfor.h"
 #include "trace/tracer.h"
 
 #include <QPainterPath>
@@ -8,6 +9,10 @@
 #include <algorithm>
 
 namespace {
+
+// Regions whose shapes are made at once, on every core: bounds the outlines
+// held beside the shapes.
+constexpr size_t kRegionsPerBlock = 4096;
 
 QPainterPath regionPath(const Tracer &tracer, const TraceRegion &region)
 {
@@ -63,24 +68,61 @@ void removeTraceShapes(SDocument &doc, int n)
     }
 }
 
+TraceShapeMaker::TraceShapeMaker(const Tracer &tracer, int n, const SMatrix &placement)
+    : tracer(tracer), name(traceShapeName(n)), placement(placement)
+{
+}
+
+std::vector<std::unique_ptr<SShape>> TraceShapeMaker::next()
+{
+    // The outlines and colours are made on every core; the shapes are made
+    // in the regions' order, so their numbers follow it whatever thread
+    // made which outline.
+    std::vector<std::unique_ptr<SShape>> shapes;
+    std::vector<QPainterPath> paths;
+    std::vector<QColor> colours;
+    while (shapes.empty() && nextRegion < tracer.regions.size()) {
+        const size_t first = nextRegion, count = std::min(kRegionsPerBlock, tracer.regions.size() - first);
+        nextRegion += count;
+        paths.assign(count, QPainterPath());
+        colours.assign(count, QColor());
+        parallelFor(int(count), [&](int i) {
+            const TraceRegion &region = tracer.regions[first + size_t(i)];
+            paths[size_t(i)] = regionPath(tracer, region);
+            colours[size_t(i)] = fillColour(region.paletteColour);
+        });
+        std::vector<size_t> made; // of the block's regions
+        for (size_t i = 0; i < count; ++i) {
+            if (!paths[i].isEmpty()) {
+                shapes.push_back(std::make_unique<SShape>());
+                made.push_back(i);
+            }
+        }
+        parallelFor(int(shapes.size()), [&](int k) {
+            SShape &shape = *shapes[size_t(k)];
+            const size_t i = made[size_t(k)];
+            shape.setPathFromDocument(paths[i]);
+            shape.flag = name;
+            shape.matrix = multiply(shape.matrix, placement);
+            shape.style.stroke.enabled = false;
+            shape.style.fill.setColor(colours[i]);
+        });
+    }
+    return shapes;
+}
+
 int replaceTraceShapes(SDocument &doc, const Tracer &tracer, int n, const SMatrix &placement)
 {
     SLayer *layer = doc.currentLayer;
     if (!layer)
         return 0;
     removeTraceShapes(doc, n);
-    const QString name = traceShapeName(n);
+    TraceShapeMaker maker(tracer, n, placement);
     int added = 0;
-    for (const TraceRegion &region : tracer.regions) {
-        const QPainterPath path = regionPath(tracer, region);
-        if (path.isEmpty())
-            continue;
-        SShape *shape = layer->addPath(path);
-        shape->flag = name;
-        shape->matrix = multiply(shape->matrix, placement);
-        shape->style.stroke.enabled = false;
-        shape->style.fill.setColor(fillColour(region.paletteColour));
-        ++added;
+    for (auto block = maker.next(); !block.empty(); block = maker.next()) {
+        for (std::unique_ptr<SShape> &shape : block)
+            layer->append(doc.adopt(std::move(shape)));
+        added += int(block.size());
     }
     return added;
 }

@@ -4,9 +4,31 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class SDocument;
 class SShape;
 class Tracer;
+
+// The shapes of a trace: one filled, unstroked path shape per traced
+// region, named traceShapeName(n) and placed by `placement` from image
+// pixels, made a block of regions at a time. Regions without outline (the
+// outside, and regions merged away as noise) make none. The tracer must
+// outlive the maker and stay as it is.
+class TraceShapeMaker {
+public:
+    TraceShapeMaker(const Tracer &tracer, int n, const SMatrix &placement);
+    // The next shapes in the regions' order, owned by no document; none
+    // once every region is done.
+    std::vector<std::unique_ptr<SShape>> next();
+
+private:
+    const Tracer &tracer;
+    QString name;
+    SMatrix placement;
+    size_t nextRegion = 0;
+};
 
 // "Trace_" followed by n: the name every shape of trace n carries.
 QString traceShapeName(int n);
@@ -19,8 +41,6 @@ SMatrix placementBeside(const SShape &image);
 void removeTraceShapes(SDocument &doc, int n);
 
 // Replaces the shapes named traceShapeName(n) on the document's current
-// layer with one filled, unstroked path shape per traced region, placed by
-// `placement` from image pixels. Regions without outline (the outside, and
-// regions merged away as noise) add nothing. Returns the number of shapes
-// added.
+// layer with the trace's shapes (see TraceShapeMaker). Returns the number
+// of shapes added.
 int replaceTraceShapes(SDocument &doc, const Tracer &tracer, int n, const SMatrix &placement);

@@ -22,6 +22,24 @@ QStringList linesWith(const QString &text, const QString &needle)
     return found;
 }
 
+// The k-th of a run of made shapes: rectangles across a page, every third
+// in a group with the one before it.
+std::unique_ptr<SShape> madeShape(int k, std::shared_ptr<SGroup> &group)
+{
+    auto shape = std::make_unique<SShape>();
+    QPainterPath path;
+    path.addRect(QRectF(100 + k % 900, 200 + k % 700, 4 + k % 50, 3 + k % 30));
+    shape->setPathFromDocument(path);
+    shape->style.fill.setColor(QColor::fromHsv(k % 360, 200, 180));
+    if (k % 3 == 1)
+        group = std::make_shared<SGroup>();
+    if (k % 3 != 0) {
+        shape->group = group;
+        group->members.append(shape.get());
+    }
+    return shape;
+}
+
 QString styleOf(SShape &shape)
 {
     QString definitions;
@@ -44,6 +62,8 @@ private Q_SLOTS:
     void savingIsAtomic();
     void standaloneCopyWritesTheSameFile();
     void streamedFileIsTheWholeText();
+    void shapesMadeWhileWritingAreWrittenAsHeld_data();
+    void shapesMadeWhileWritingAreWrittenAsHeld();
     void controlCharacterKeepsTheRestOfTheFile();
 };
 
@@ -290,6 +310,72 @@ void TestNativeWriter::streamedFileIsTheWholeText()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), documentBytes(doc));
+}
+
+void TestNativeWriter::shapesMadeWhileWritingAreWrittenAsHeld_data()
+{
+    QTest::addColumn<int>("ownShapes");   // the current layer's before the made ones
+    QTest::addColumn<bool>("layerAbove"); // with a grouped shape, numbered after the made ones
+    QTest::addColumn<QList<int>>("blocks");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blocks across the writer's") << 3 << true << QList<int>{5000, 1, 4200} << "made.svg";
+    QTest::newRow("empty layer gets shapes") << 0 << false << QList<int>{7} << "made.svg";
+    QTest::newRow("none made, empty layer") << 0 << true << QList<int>{} << "made.svg";
+    QTest::newRow("compressed") << 2 << true << QList<int>{30, 30} << "made.svgz";
+}
+
+// Shapes handed to the writer as it goes give the file a document holding
+// them would have: the oracle is that document, written whole.
+void TestNativeWriter::shapesMadeWhileWritingAreWrittenAsHeld()
+{
+    QFETCH(int, ownShapes);
+    QFETCH(bool, layerAbove);
+    QFETCH(QList<int>, blocks);
+    QFETCH(QString, name);
+    auto makeDocument = [&](SDocument &doc) {
+        doc.setCanvasSize(1200, 1000);
+        SLayer *current = doc.currentLayer;
+        std::shared_ptr<SGroup> group;
+        for (int k = 0; k < ownShapes; ++k)
+            current->append(doc.adopt(madeShape(k, group)));
+        if (layerAbove) {
+            SLayer *above = doc.addLayer();
+            above->addEllipse(QRectF(10, 10, 50, 40))->group = std::make_shared<SGroup>();
+            doc.currentLayer = current;
+        }
+    };
+
+    SDocument held;
+    makeDocument(held);
+    std::shared_ptr<SGroup> heldGroup;
+    int k = 0;
+    for (int count : blocks) {
+        for (int end = k + count; k < end; ++k)
+            held.currentLayer->append(held.adopt(madeShape(k, heldGroup)));
+    }
+
+    SDocument streamed;
+    makeDocument(streamed);
+    std::shared_ptr<SGroup> madeGroup;
+    int made = 0;
+    qsizetype nextBlock = 0;
+    const MoreShapes more = [&] {
+        std::vector<std::unique_ptr<SShape>> shapes;
+        for (int end = nextBlock < blocks.size() ? made + blocks[nextBlock++] : made; made < end; ++made)
+            shapes.push_back(madeShape(made, madeGroup));
+        return shapes;
+    };
+
+    QTemporaryDir dir;
+    const QString heldPath = dir.filePath(QStringLiteral("held-") + name);
+    const QString streamedPath = dir.filePath(name);
+    QVERIFY(writeDocument(held, heldPath).ok());
+    QVERIFY(writeDocument(streamed, streamedPath, more).ok());
+    QFile heldFile(heldPath), streamedFile(streamedPath);
+    QVERIFY(heldFile.open(QIODevice::ReadOnly) && streamedFile.open(QIODevice::ReadOnly));
+    const QByteArray expected = heldFile.readAll();
+    QCOMPARE(streamedFile.readAll(), expected);
+    QCOMPARE(made, k);
 }
 
 void TestNativeWriter::controlCharacterKeepsTheRestOfTheFile()
