@@ -104,6 +104,30 @@ bool cutsCleanly(const SShape &shape)
         && (!shape.style.fill.enabled || shape.style.fill.kind == PaintSolid);
 }
 
+// Where the page's shadow shows in the picture, if the old or the new edge
+// (the picture's pixels `whole`, those kept `stay`) cuts it. Scaled, the
+// shadow is a raster Qt samples from where the edge cuts it, so its pixels
+// move by a fraction of one between cuts. An opaque page is painted over
+// all of it but a ring along its edges (crisply: every pixel a whole pixel
+// within its edges is the page's), and only that ring shows.
+QRegion cutPageShadow(const SDocument &doc, const QTransform &device, const QRect &stay, const QRect &whole)
+{
+    const SShape *page = doc.canvasShape();
+    if (!page || !page->style.shadowEnabled)
+        return {};
+    const QRect box = paintBox(*page, device);
+    if (stay.contains(box))
+        return {};
+    QRegion shown(box & whole);
+    const SPaint &fill = page->style.fill;
+    if (device.type() <= QTransform::TxScale && fill.enabled && fill.kind == PaintSolid && fill.color().alpha() == 255) {
+        const QRectF inside = device.mapRect(page->outlineBox());
+        shown -= QRect(QPoint(int(std::ceil(inside.left())) + 1, int(std::ceil(inside.top())) + 1),
+                       QPoint(int(std::floor(inside.right())) - 2, int(std::floor(inside.bottom())) - 2));
+    }
+    return shown;
+}
+
 // Many small boxes make a region of many pieces; past a few dozen their
 // bounding box repaints faster.
 QRegion regionOf(const std::vector<QRect> &boxes)
@@ -176,7 +200,7 @@ void PictureCache::paint(QPainter &painter, const QRect &widgetRect, SDocument &
         boxes.push_back(picture.rect());
     } else {
         if (pan)
-            shift(step, boxes);
+            shift(step, doc, device, boxes);
         changedBoxes(shapes, device, boxes);
     }
     const QRegion area = regionOf(boxes);
@@ -260,7 +284,8 @@ void PictureCache::changedBoxes(const std::vector<SShape *> &shapes, const QTran
                 std::make_move_iterator(middle.end()));
 }
 
-void PictureCache::shift(const QPoint &step, std::vector<QRect> &boxes)
+void PictureCache::shift(const QPoint &step, const SDocument &doc, const QTransform &device,
+                         std::vector<QRect> &boxes)
 {
     const QRect whole = picture.rect();
     movePixels(picture, step);
@@ -307,6 +332,8 @@ void PictureCache::shift(const QPoint &step, std::vector<QRect> &boxes)
         if (!side.isEmpty())
             boxes.push_back(side);
     }
+    for (const QRect &part : cutPageShadow(doc, device, stay, whole))
+        boxes.push_back(part);
 }
 
 void PictureCache::repaint(const QRegion &area, SDocument &doc, const PaintOptions &options,

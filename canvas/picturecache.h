@@ -73,9 +73,9 @@ private:
     // date with them.
     void changedBoxes(const std::vector<SShape *> &shapes, const QTransform &device, std::vector<QRect> &boxes);
     // Moves the picture by step device pixels and adds what is to be
-    // painted again: the strips uncovered and the shapes the picture's
-    // edges cut.
-    void shift(const QPoint &step, std::vector<QRect> &boxes);
+    // painted again: the strips uncovered, and the shapes and the page's
+    // shadow where the picture's edges cut them.
+    void shift(const QPoint &step, const SDocument &doc, const QTransform &device, std::vector<QRect> &boxes);
     void repaint(const QRegion &area, SDocument &doc, const PaintOptions &options, const QTransform &device);
 
     QImage picture;

@@ -61,8 +61,10 @@ void TestPictureCache::keptFrameIsTheFullRepaint_data()
     QTest::newRow("seed 5, small shapes") << 5u << 1.0 << false << 0.06 << 150 << 1.0 << 0;
     QTest::newRow("seed 6, small shapes, device pixel ratio 2") << 6u << 2.0 << false << 0.06 << 150 << 1.0 << 0;
     // Many shapes, panned between edits: the kept boxes stay where the
-    // shapes are through every pan, at a zoom where the edges cut many.
+    // shapes are through every pan, at a zoom where the edges cut many and
+    // at one where the edges cut the page's shadow, scaled down.
     QTest::newRow("seed 7, many shapes panned at zoom 3") << 7u << 1.0 << false << 0.06 << 800 << 3.0 << 3;
+    QTest::newRow("seed 8, many shapes panned at zoom 1/4") << 8u << 1.0 << false << 0.06 << 800 << 0.25 << 3;
 }
 
 void TestPictureCache::keptFrameIsTheFullRepaint()
