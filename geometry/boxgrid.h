@@ -18,8 +18,6 @@
 // entries and memory stays linear in the boxes. Empty boxes are never found.
 class BoxGrid {
 public:
-    static constexpr int kMostCells = 64;
-
     // Holds boxes[i] under id i, and only those, in cells sized for them
     // (see cellSizeFor).
     void assign(const std::vector<QRect> &boxes);
@@ -36,7 +34,6 @@ public:
 
     // The id's box; an empty one for an id the grid does not hold.
     QRect box(int id) const { return size_t(id) < boxes.size() ? boxes[size_t(id)] : QRect(); }
-    int cellSize() const { return 1 << cellShift; }
 
     // The cell size assign uses: the power of two at or above the median of
     // the boxes' longer sides, within [16, 2^24]. Half the boxes then meet
@@ -47,6 +44,8 @@ public:
     static int cellSizeFor(const std::vector<QRect> &boxes);
 
 private:
+    static constexpr int kMostCells = 64;
+
     // Cells [left, right] x [top, bottom], inclusive.
     struct CellRange {
         int left, top, right, bottom;
