@@ -104,6 +104,30 @@ bool cutsCleanly(const SShape &shape)
         && (!shape.style.fill.enabled || shape.style.fill.kind == PaintSolid);
 }
 
+// Where the page's shadow shows in the picture, if the old or the new edge
+// (the picture's pixels `whole`, those kept `stay`) cuts it. Scaled, the
+// shadow is a raster Qt samples from where the edge cuts it, so its pixels
+// move by a fraction of one between cuts. An opaque page is painted over
+// all of it but a ring along its edges (crisply: every pixel a whole pixel
+// within its edges is the page's), and only that ring shows.
+QRegion cutPageShadow(const SDocument &doc, const QTransform &device, const QRect &stay, const QRect &whole)
+{
+    const SShape *page = doc.canvasShape();
+    if (!page || !page->style.shadowEnabled)
+        return {};
+    const QRect box = paintBox(*page, device);
+    if (stay.contains(box))
+        return {};
+    QRegion shown(box & whole);
+    const SPaint &fill = page->style.fill;
+    if (device.type() <= QTransform::TxScale && fill.enabled && fill.kind == PaintSolid && fill.color().alpha() == 255) {
+        const QRectF inside = device.mapRect(page->outlineBox());
+        shown -= QRect(QPoint(int(std::ceil(inside.left())) + 1, int(std::ceil(inside.top())) + 1),
+                       QPoint(int(std::floor(inside.right())) - 2, int(std::floor(inside.bottom())) - 2));
+    }
+    return shown;
+}
+
 // Many small boxes make a region of many pieces; past a few dozen their
 // bounding box repaints faster.
 QRegion regionOf(const std::vector<QRect> &boxes)
@@ -165,12 +189,18 @@ void PictureCache::paint(QPainter &painter, const QRect &widgetRect, SDocument &
             pageShapes.emplace_back(*shape);
         picture = QImage(now.size, QImage::Format_ARGB32_Premultiplied);
         kept.clear();
-        for (SShape *shape : shapes)
-            kept.push_back({shape, ShapeState(*shape), paintBox(*shape, device)});
+        std::vector<QRect> placed;
+        placed.reserve(shapes.size());
+        for (SShape *shape : shapes) {
+            kept.push_back({shape, ShapeState(*shape)});
+            placed.push_back(paintBox(*shape, device));
+        }
+        grid.assign(placed);
+        panned = QPoint();
         boxes.push_back(picture.rect());
     } else {
         if (pan)
-            shift(step, boxes);
+            shift(step, doc, device, boxes);
         changedBoxes(shapes, device, boxes);
     }
     const QRegion area = regionOf(boxes);
@@ -192,17 +222,20 @@ void PictureCache::changedBoxes(const std::vector<SShape *> &shapes, const QTran
 {
     const QRect whole = picture.rect();
     auto touch = [&](const QRect &box) {
-        const QRect part = box & whole;
+        const QRect part = box.translated(panned) & whole;
         if (!part.isEmpty())
             boxes.push_back(part);
     };
-    auto refresh = [&](Kept &k) {
+    auto place = [&](const SShape &shape) { return paintBox(shape, device).translated(-panned); };
+    auto refresh = [&](size_t i) {
+        Kept &k = kept[i];
         if (k.state.matches(*k.shape))
             return;
-        touch(k.box);
+        touch(grid.box(int(i)));
         k.state = ShapeState(*k.shape);
-        k.box = paintBox(*k.shape, device);
-        touch(k.box);
+        const QRect box = place(*k.shape);
+        grid.move(int(i), box);
+        touch(box);
     };
 
     // The shapes whose order is unchanged at either end keep their entries;
@@ -214,41 +247,81 @@ void PictureCache::changedBoxes(const std::vector<SShape *> &shapes, const QTran
     while (suffix < n - prefix && suffix < m - prefix && kept[m - 1 - suffix].shape == shapes[n - 1 - suffix])
         ++suffix;
     for (size_t i = 0; i < prefix; ++i)
-        refresh(kept[i]);
+        refresh(i);
     for (size_t i = m - suffix; i < m; ++i)
-        refresh(kept[i]);
-    if (prefix + suffix < std::max(n, m)) {
-        std::vector<Kept> middle;
-        for (size_t i = prefix; i < m - suffix; ++i)
-            touch(kept[i].box);
-        for (size_t i = prefix; i < n - suffix; ++i) {
-            middle.push_back({shapes[i], ShapeState(*shapes[i]), paintBox(*shapes[i], device)});
-            touch(middle.back().box);
-        }
-        kept.erase(kept.begin() + std::ptrdiff_t(prefix), kept.begin() + std::ptrdiff_t(m - suffix));
-        kept.insert(kept.begin() + std::ptrdiff_t(prefix), std::make_move_iterator(middle.begin()),
-                    std::make_move_iterator(middle.end()));
+        refresh(i);
+    if (prefix + suffix == std::max(n, m))
+        return;
+    std::vector<Kept> middle;
+    std::vector<QRect> middleBoxes;
+    for (size_t i = prefix; i < m - suffix; ++i)
+        touch(grid.box(int(i)));
+    for (size_t i = prefix; i < n - suffix; ++i) {
+        middle.push_back({shapes[i], ShapeState(*shapes[i])});
+        middleBoxes.push_back(place(*shapes[i]));
+        touch(middleBoxes.back());
     }
+    if (n == m) {
+        // Restacked in place: the positions stay, only their boxes change.
+        for (size_t j = 0; j < middleBoxes.size(); ++j)
+            grid.move(int(prefix + j), middleBoxes[j]);
+    } else {
+        // The shapes above moved along the list, so their ids changed. A
+        // shape added or removed, a layer shown or hidden, is one frame of
+        // a user's action, and making the grid again costs about as much
+        // as the frame's comparison of every shape.
+        std::vector<QRect> all;
+        all.reserve(n);
+        for (size_t i = 0; i < prefix; ++i)
+            all.push_back(grid.box(int(i)));
+        all.insert(all.end(), middleBoxes.begin(), middleBoxes.end());
+        for (size_t i = m - suffix; i < m; ++i)
+            all.push_back(grid.box(int(i)));
+        grid.assign(all);
+    }
+    kept.erase(kept.begin() + std::ptrdiff_t(prefix), kept.begin() + std::ptrdiff_t(m - suffix));
+    kept.insert(kept.begin() + std::ptrdiff_t(prefix), std::make_move_iterator(middle.begin()),
+                std::make_move_iterator(middle.end()));
 }
 
-void PictureCache::shift(const QPoint &step, std::vector<QRect> &boxes)
+void PictureCache::shift(const QPoint &step, const SDocument &doc, const QTransform &device,
+                         std::vector<QRect> &boxes)
 {
     const QRect whole = picture.rect();
     movePixels(picture, step);
-    for (const QRect &strip : QRegion(whole).subtracted(whole.translated(step)))
+    panned += step;
+    const QRegion uncovered = QRegion(whole).subtracted(whole.translated(step));
+    for (const QRect &strip : uncovered)
         boxes.push_back(strip);
 
     // A shape the picture's edge cuts is not painted as it would be inside:
     // Qt starts its spans, dashes and clipped strokes at the edge. Those cut
     // by the old edge or the new one are painted again, gathered by the
     // side they are nearest, so a few pieces hold them all.
+    //
+    // The pixels kept are those within both edges. A shape that reaches
+    // the picture but not wholly within them reaches what was uncovered or
+    // the outermost pixels kept, so only the grid's shapes there are tried.
+    const QRect stay = whole & whole.translated(step);
+    std::vector<QRect> near(uncovered.begin(), uncovered.end());
+    near.insert(near.end(), {QRect(stay.left(), stay.top(), stay.width(), 1),
+                             QRect(stay.left(), stay.bottom(), stay.width(), 1),
+                             QRect(stay.left(), stay.top(), 1, stay.height()),
+                             QRect(stay.right(), stay.top(), 1, stay.height())});
+    std::vector<int> cut, found;
+    for (const QRect &area : near) {
+        grid.query(area.translated(-panned), found);
+        cut.insert(cut.end(), found.begin(), found.end());
+    }
+    std::sort(cut.begin(), cut.end());
+    cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+
     std::array<QRect, 4> sides;
-    for (Kept &k : kept) {
-        const bool wasInside = whole.contains(k.box);
-        k.box.translate(step);
-        if ((wasInside && whole.contains(k.box)) || cutsCleanly(*k.shape))
+    for (int id : cut) {
+        const QRect box = grid.box(id).translated(panned);
+        if (stay.contains(box) || cutsCleanly(*kept[size_t(id)].shape))
             continue;
-        const QRect part = k.box & whole;
+        const QRect part = box & whole;
         if (part.isEmpty())
             continue;
         const std::array<int, 4> gaps{part.left() - whole.left(), whole.right() - part.right(),
@@ -259,6 +332,8 @@ void PictureCache::shift(const QPoint &step, std::vector<QRect> &boxes)
         if (!side.isEmpty())
             boxes.push_back(side);
     }
+    for (const QRect &part : cutPageShadow(doc, device, stay, whole))
+        boxes.push_back(part);
 }
 
 void PictureCache::repaint(const QRegion &area, SDocument &doc, const PaintOptions &options,
@@ -274,10 +349,16 @@ void PictureCache::repaint(const QRegion &area, SDocument &doc, const PaintOptio
         parts = {whole};
     else if (scratch.size() != picture.size())
         scratch = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<PaintEntry> entries;
-    entries.reserve(kept.size());
-    for (const Kept &k : kept)
-        entries.push_back({k.shape, k.box});
+    // The shapes that reach each part, bottom first, from the grid: a band
+    // tries only those.
+    std::vector<std::vector<PaintEntry>> reaching(parts.size());
+    std::vector<int> found;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        grid.query(parts[p].translated(-panned), found);
+        reaching[p].reserve(found.size());
+        for (int id : found)
+            reaching[p].push_back({kept[size_t(id)].shape, grid.box(id).translated(panned)});
+    }
     // A part is painted over whole rows of the scratch image and copied
     // from there: Qt steps gradients along each span from where the span
     // starts, so a clip with left and right edges would round some pixels
@@ -285,8 +366,8 @@ void PictureCache::repaint(const QRegion &area, SDocument &doc, const PaintOptio
     // are painted, so the rows are right inside the part alone.
     QImage &target = everything ? picture : scratch;
     paintInBands(target, [&](QPainter &painter, const QRect &band) {
-        for (const QRect &part : parts) {
-            const QRect piece = part & band;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const QRect piece = parts[p] & band;
             if (piece.isEmpty())
                 continue;
             const QRect rows(0, piece.top(), whole.width(), piece.height());
@@ -297,7 +378,7 @@ void PictureCache::repaint(const QRegion &area, SDocument &doc, const PaintOptio
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setTransform(device, true);
             paintPage(painter, doc, options);
-            paintEntries(painter, entries, piece);
+            paintEntries(painter, reaching[p], piece);
             painter.restore();
             if (everything)
                 continue;

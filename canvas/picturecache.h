@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/boxgrid.h"
 #include "model/paintlist.h"
 #include "model/shape.h"
 
@@ -21,7 +22,9 @@ class SDocument;
 // a new canvas size or page repaints everything. Repaints run in bands on
 // every core, each limited to the area that changed, and give the pixels a
 // full repaint gives. Because it finds the changes itself, no edit can
-// leave it stale.
+// leave it stale. A grid of the painted shapes' boxes gives the shapes
+// that reach a repainted part, or that the picture's edges cut, without
+// trying all of them.
 class PictureCache {
 public:
     // Draws the picture of doc under view onto painter, which paints on a
@@ -52,7 +55,6 @@ private:
     struct Kept {
         SShape *shape;
         ShapeState state;
-        QRect box;
     };
     // What every pixel of the picture depends on.
     struct PageState {
@@ -67,12 +69,13 @@ private:
         bool operator==(const PageState &) const = default;
     };
 
-    // Adds the boxes the shapes changed, bringing `kept` up to date with them.
+    // Adds the boxes the shapes changed, bringing `kept` and `grid` up to
+    // date with them.
     void changedBoxes(const std::vector<SShape *> &shapes, const QTransform &device, std::vector<QRect> &boxes);
-    // Moves the picture and the kept boxes by step device pixels and adds
-    // what is to be painted again: the strips uncovered and the shapes the
-    // picture's edges cut.
-    void shift(const QPoint &step, std::vector<QRect> &boxes);
+    // Moves the picture by step device pixels and adds what is to be
+    // painted again: the strips uncovered, and the shapes and the page's
+    // shadow where the picture's edges cut them.
+    void shift(const QPoint &step, const SDocument &doc, const QTransform &device, std::vector<QRect> &boxes);
     void repaint(const QRegion &area, SDocument &doc, const PaintOptions &options, const QTransform &device);
 
     QImage picture;
@@ -80,6 +83,11 @@ private:
     PageState page;
     std::vector<ShapeState> pageShapes; // the background layer's shapes
     QTransform keptView;
-    std::vector<Kept> kept;
+    std::vector<Kept> kept; // bottom first
+    // The box of kept[i] under id i, less `panned`: a pan moves no box.
+    BoxGrid grid;
+    // The whole device pixels the picture moved since it was last painted
+    // whole; a box in the grid plus this is where the shape is now.
+    QPoint panned;
     QRegion lastRepaint;
 };

@@ -49,14 +49,22 @@ void TestPictureCache::keptFrameIsTheFullRepaint_data()
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("clipToCanvas");
     QTest::addColumn<double>("largest"); // shape size, as a share of the page's width
-    QTest::newRow("seed 1") << 1u << 1.0 << false << 0.5;
-    QTest::newRow("seed 2, device pixel ratio 2") << 2u << 2.0 << false << 0.5;
-    QTest::newRow("seed 3") << 3u << 1.0 << false << 0.5;
-    QTest::newRow("seed 4, clipped to the page") << 4u << 1.0 << true << 0.5;
+    QTest::addColumn<int>("count");      // shapes on each of the two layers
+    QTest::addColumn<double>("zoom");    // at the start
+    QTest::addColumn<int>("pans");       // whole-pixel pans after each step, each checked
+    QTest::newRow("seed 1") << 1u << 1.0 << false << 0.5 << 150 << 1.0 << 0;
+    QTest::newRow("seed 2, device pixel ratio 2") << 2u << 2.0 << false << 0.5 << 150 << 1.0 << 0;
+    QTest::newRow("seed 3") << 3u << 1.0 << false << 0.5 << 150 << 1.0 << 0;
+    QTest::newRow("seed 4, clipped to the page") << 4u << 1.0 << true << 0.5 << 150 << 1.0 << 0;
     // The edges cut many shapes, but too small to fill the picture: a pan
     // keeps most of it.
-    QTest::newRow("seed 5, small shapes") << 5u << 1.0 << false << 0.06;
-    QTest::newRow("seed 6, small shapes, device pixel ratio 2") << 6u << 2.0 << false << 0.06;
+    QTest::newRow("seed 5, small shapes") << 5u << 1.0 << false << 0.06 << 150 << 1.0 << 0;
+    QTest::newRow("seed 6, small shapes, device pixel ratio 2") << 6u << 2.0 << false << 0.06 << 150 << 1.0 << 0;
+    // Many shapes, panned between edits: the kept boxes stay where the
+    // shapes are through every pan, at a zoom where the edges cut many and
+    // at one where the edges cut the page's shadow, scaled down.
+    QTest::newRow("seed 7, many shapes panned at zoom 3") << 7u << 1.0 << false << 0.06 << 800 << 3.0 << 3;
+    QTest::newRow("seed 8, many shapes panned at zoom 1/4") << 8u << 1.0 << false << 0.06 << 800 << 0.25 << 3;
 }
 
 void TestPictureCache::keptFrameIsTheFullRepaint()
@@ -65,14 +73,17 @@ void TestPictureCache::keptFrameIsTheFullRepaint()
     QFETCH(qreal, ratio);
     QFETCH(bool, clipToCanvas);
     QFETCH(double, largest);
+    QFETCH(int, count);
+    QFETCH(double, zoom);
+    QFETCH(int, pans);
     PaintOptions options;
     options.clipToCanvas = clipToCanvas;
     QRandomGenerator random(seed);
     SDocument doc;
     doc.setCanvasSize(900, 700);
-    addRandomShapes(doc, random, 150, largest);
+    addRandomShapes(doc, random, count, largest);
     doc.currentLayer = doc.addLayer();
-    addRandomShapes(doc, random, 150, largest);
+    addRandomShapes(doc, random, count, largest);
     // Plain solid fills, which a pan keeps even where the edges cut them.
     for (SLayer *layer : doc.layers) {
         for (int i = 0; i < layer->shapes.count; i += 3) {
@@ -82,7 +93,6 @@ void TestPictureCache::keptFrameIsTheFullRepaint()
     }
 
     QPointF pan(-40, -30);
-    double zoom = 1;
     QRect widget = kWidget;
     PictureCache kept;
     int smallRepaints = 0;
@@ -160,14 +170,21 @@ void TestPictureCache::keptFrameIsTheFullRepaint()
             what = QStringLiteral("zoomed");
             break;
         }
-        const QTransform view = QTransform::fromTranslate(pan.x(), pan.y()).scale(zoom, zoom);
-        const QImage cached = frame(kept, doc, view, ratio, widget, options);
+        auto view = [&] { return QTransform::fromTranslate(pan.x(), pan.y()).scale(zoom, zoom); };
+        const QImage cached = frame(kept, doc, view(), ratio, widget, options);
         if (edit <= 3 && !kept.repainted().isEmpty()
             && kept.repainted().boundingRect() != QRect(QPoint(0, 0), widget.size() * ratio))
             ++smallRepaints;
         PictureCache fresh;
-        QVERIFY2(cached == frame(fresh, doc, view, ratio, widget, options),
+        QVERIFY2(cached == frame(fresh, doc, view(), ratio, widget, options),
                  qPrintable(QStringLiteral("step %1: %2").arg(step).arg(what)));
+        for (int p = 0; p < pans; ++p) {
+            pan += QPointF(random.bounded(-60, 61), random.bounded(-60, 61));
+            const QImage panned = frame(kept, doc, view(), ratio, widget, options);
+            PictureCache afresh;
+            QVERIFY2(panned == frame(afresh, doc, view(), ratio, widget, options),
+                     qPrintable(QStringLiteral("step %1: pan %2 after %3").arg(step).arg(p).arg(what)));
+        }
     }
     // Moves and restyles repainted a part, not the whole picture.
     QVERIFY(smallRepaints > 0);
