@@ -1,6 +1,10 @@
 // lumetra-cli trace as a script sees it: exit codes, messages, and a file
 // that renders like the image it was traced from.
+#include "formats/nativewriter.h"
+#include "model/document.h"
 #include "support/imagecompare.h"
+#include "trace/tracer.h"
+#include "trace/traceshapes.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -38,6 +42,20 @@ QImage rendered(const QString &svgPath, const QSize &size)
     return image;
 }
 
+// Seeded random pixels, alpha too: a region for every few pixels.
+QImage noise(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    quint32 seed = 5;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 class TestTraceCli : public QObject {
@@ -47,6 +65,7 @@ private Q_SLOTS:
     void initTestCase();
     void run_data();
     void run();
+    void noiseIsWrittenAsTheEditorHoldsIt();
 
 private:
     QTemporaryDir dir;
@@ -124,6 +143,30 @@ void TestTraceCli::run()
         const double difference = meanDifference(rendered(outputPath, artwork().size()), artwork());
         QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
     }
+}
+
+// The command writes its shapes a block at a time as it makes them; the
+// file must be the one the editor writes when it holds the whole trace.
+void TestTraceCli::noiseIsWrittenAsTheEditorHoldsIt()
+{
+    const QImage image = noise(200, 120);
+    QVERIFY(image.save(dir.filePath("noise.png")));
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(LUMETRA_CLI), {"trace", "noise.png", "-o", "noise.svg"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QFile file(dir.filePath("noise.svg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+
+    Tracer tracer;
+    tracer.loadImage(image);
+    tracer.run();
+    SDocument held;
+    held.setCanvasSize(image.width(), image.height());
+    // More shapes than one block of the command's.
+    QVERIFY(replaceTraceShapes(held, tracer, 1, SMatrix{}) > 5000);
+    QVERIFY(file.readAll() == documentBytes(held));
 }
 
 QTEST_MAIN(TestTraceCli)
