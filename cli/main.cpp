@@ -9,6 +9,10 @@
 #include <iostream>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const CliCommand *const commands[] = {&convertCommand, &exportCommand, &infoCommand,
@@ -46,6 +50,15 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // A command builds a large structure, drops it whole (a file's element
+    // tree once its shapes are made, a trace's working grid) and goes on
+    // allocating. glibc keeps small freed blocks unmerged in its fast bins
+    // and merges them all at the next large allocation, one long pause that
+    // made a tenth of a file conversion; without fast bins each block is
+    // merged as it is freed.
+    mallopt(M_MXFAST, 0);
+#endif
     // Text, fonts and bitmaps need a GUI application, but never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
