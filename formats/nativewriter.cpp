@@ -519,13 +519,16 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
     return put("\n</svg>\n");
 }
 
-QByteArray documentBytes(SDocument &doc)
+QByteArray documentBytes(SDocument &doc, const MoreShapes &more)
 {
     QByteArray bytes;
-    writeDocumentBytes(doc, [&bytes](QByteArrayView part) {
-        bytes.append(part);
-        return true;
-    });
+    writeDocumentBytes(
+        doc,
+        [&bytes](QByteArrayView part) {
+            bytes.append(part);
+            return true;
+        },
+        more);
     return bytes;
 }
 
@@ -547,15 +550,7 @@ FileReport writeDocument(SDocument &doc, const QString &path, const MoreShapes &
     // file is written as its text is made, never held whole.
     bool written;
     if (path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)) {
-        QByteArray text;
-        writeDocumentBytes(
-            doc,
-            [&text](QByteArrayView part) {
-                text.append(part);
-                return true;
-            },
-            more);
-        const QByteArray bytes = deflateGzip(text);
+        const QByteArray bytes = deflateGzip(documentBytes(doc, more));
         written = file.write(bytes) == bytes.size();
     } else {
         // One buffer for every piece: cleared, it would grow from nothing

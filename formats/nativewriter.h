@@ -37,7 +37,7 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
 // The file's whole text in UTF-8, as saving writes it. Numbers the shapes
 // from 1 and the groups from 0 in writing order, and sorts gradient stops,
 // as saving does.
-QByteArray documentBytes(SDocument &doc);
+QByteArray documentBytes(SDocument &doc, const MoreShapes &more = {});
 // The same text as a string.
 QString documentText(SDocument &doc);
 
