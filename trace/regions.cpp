@@ -135,11 +135,17 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
 
     const float threshold = float(std::min(pass, 8) + 1) * 0.01f;
     std::vector<int> &front = g.front, &next = g.next;
-    front.assign(g.regions[size_t(id)].cells.begin(), g.regions[size_t(id)].cells.end());
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    while (!front.empty()) {
+    // The first wave is the region's cells as they are now; absorbing
+    // appends to that list, so it is read by position up to its start size.
+    bool firstWave = true;
+    const size_t startCells = g.regions[size_t(id)].cells.size();
+    front.clear();
+    while (firstWave || !front.empty()) {
         next.clear();
-        for (int ci : front) {
+        const size_t waveSize = firstWave ? startCells : front.size();
+        for (size_t w = 0; w < waveSize; ++w) {
+            const int ci = firstWave ? g.regions[size_t(id)].cells[w] : front[w];
             if (g.regionOf[size_t(ci)] != id)
                 continue;
             const int cx = t.columnOf(ci), cy = t.rowOf(ci);
@@ -164,6 +170,7 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
             }
         }
         std::swap(front, next);
+        firstWave = false;
     }
 }
 
