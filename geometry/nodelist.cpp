@@ -22,6 +22,20 @@ QRectF boundingRect(const NodeList &nodes)
     return toPainterPath(nodes).boundingRect();
 }
 
+QRectF nodeHull(const NodeList &nodes)
+{
+    if (nodes.isEmpty())
+        return {};
+    float left = nodes[0].x, right = left, top = nodes[0].y, bottom = top;
+    for (const SPathNode &n : nodes) {
+        left = std::min(left, n.x);
+        right = std::max(right, n.x);
+        top = std::min(top, n.y);
+        bottom = std::max(bottom, n.y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 bool contains(const NodeList &nodes, const SPoint &point)
 {
     return toPainterPath(nodes).contains(QPointF(point.x, point.y));

@@ -68,6 +68,9 @@ bool isClosed(const NodeList &nodes);
 
 // Bounds and even-odd containment of the outline, as Qt computes them.
 QRectF boundingRect(const NodeList &nodes);
+// The box of the nodes' positions, control points included: it holds the
+// curves between them and costs one pass. Null for no nodes.
+QRectF nodeHull(const NodeList &nodes);
 bool contains(const NodeList &nodes, const SPoint &point);
 
 // The nearest point over all pieces (lines as straight cubics). `index` is

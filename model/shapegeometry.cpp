@@ -255,16 +255,7 @@ QRectF SShape::pickBox() const
     // picks within half its width of the outline, and a miter reaches out
     // up to the miter limit times the width from its corner.
     QRectF box = type == ShapeLine ? bounds : QRectF();
-    if (!nodes.isEmpty()) {
-        float left = nodes[0].x, right = left, top = nodes[0].y, bottom = top;
-        for (const SPathNode &n : nodes) {
-            left = std::min(left, n.x);
-            right = std::max(right, n.x);
-            top = std::min(top, n.y);
-            bottom = std::max(bottom, n.y);
-        }
-        box |= QRectF(QPointF(left, top), QPointF(right, bottom));
-    }
+    box |= nodeHull(nodes);
     const qreal reach = kPickMiterLimit * pickWidth(style);
     return toQt(matrix).mapRect(box.adjusted(-reach, -reach, reach, reach));
 }

@@ -59,7 +59,6 @@ struct Growing {
     std::vector<GrowingRegion> regions;
     std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
     std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
-    std::vector<int> front, next; // the growing region's newest cells, kept between calls for their capacity
 
     // An alias cell first takes the region's mean so that it does not
     // shift the mean.
@@ -83,7 +82,7 @@ struct Growing {
         region = -1;
     }
 
-    void absorb(int into, int from, std::vector<int> &front)
+    void absorb(int into, int from)
     {
         GrowingRegion &src = regions[size_t(from)];
         GrowingRegion &dst = regions[size_t(into)];
@@ -92,7 +91,6 @@ struct Growing {
                 continue;
             regionOf[size_t(ci)] = into;
             dst.cells.push_back(ci);
-            front.push_back(ci);
         }
         dst.join(src);
     }
@@ -134,43 +132,32 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     grown[size_t(id)] = 1;
 
     const float threshold = float(std::min(pass, 8) + 1) * 0.01f;
-    std::vector<int> &front = g.front, &next = g.next;
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    // The first wave is the region's cells as they are now; absorbing
-    // appends to that list, so it is read by position up to its start size.
-    bool firstWave = true;
-    const size_t startCells = g.regions[size_t(id)].cells.size();
-    front.clear();
-    while (firstWave || !front.empty()) {
-        next.clear();
-        const size_t waveSize = firstWave ? startCells : front.size();
-        for (size_t w = 0; w < waveSize; ++w) {
-            const int ci = firstWave ? g.regions[size_t(id)].cells[w] : front[w];
-            if (g.regionOf[size_t(ci)] != id)
+    // Breadth first: the region's cells in the order they joined, those
+    // that join meanwhile (appended to the list) included. Stale entries of
+    // cells that moved on are skipped.
+    for (size_t w = 0; w < g.regions[size_t(id)].cells.size(); ++w) {
+        const int ci = g.regions[size_t(id)].cells[w];
+        if (g.regionOf[size_t(ci)] != id)
+            continue;
+        const int cx = t.columnOf(ci), cy = t.rowOf(ci);
+        for (const auto &step : steps) {
+            const int nx = cx + step[0], ny = cy + step[1];
+            if (!t.insideGrid(nx, ny))
                 continue;
-            const int cx = t.columnOf(ci), cy = t.rowOf(ci);
-            for (const auto &step : steps) {
-                const int nx = cx + step[0], ny = cy + step[1];
-                if (!t.insideGrid(nx, ny))
-                    continue;
-                const int ni = t.index(nx, ny);
-                const int theirRegion = g.regionOf[size_t(ni)];
-                if (theirRegion == id || (g.isAlias[size_t(ni)] && pass <= 3))
-                    continue;
-                const HsvaColour &theirs =
-                    theirRegion >= 0 ? g.regions[size_t(theirRegion)].colour : t.cells[size_t(ni)].colour;
-                if (!joins(theirs, g.regions[size_t(id)].colour, pass, threshold))
-                    continue;
-                if (theirRegion >= 0) {
-                    g.absorb(id, theirRegion, next);
-                } else {
-                    g.add(id, ni);
-                    next.push_back(ni);
-                }
-            }
+            const int ni = t.index(nx, ny);
+            const int theirRegion = g.regionOf[size_t(ni)];
+            if (theirRegion == id || (g.isAlias[size_t(ni)] && pass <= 3))
+                continue;
+            const HsvaColour &theirs =
+                theirRegion >= 0 ? g.regions[size_t(theirRegion)].colour : t.cells[size_t(ni)].colour;
+            if (!joins(theirs, g.regions[size_t(id)].colour, pass, threshold))
+                continue;
+            if (theirRegion >= 0)
+                g.absorb(id, theirRegion);
+            else
+                g.add(id, ni);
         }
-        std::swap(front, next);
-        firstWave = false;
     }
 }
 
@@ -224,7 +211,7 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), {}, {}};
+    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size())};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {

@@ -12,15 +12,9 @@
 
 void PencilTool::refit()
 {
-    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
-    for (const SPathNode &n : raw) {
-        left = std::min(left, n.x);
-        right = std::max(right, n.x);
-        top = std::min(top, n.y);
-        bottom = std::max(bottom, n.y);
-    }
+    const QRectF hull = nodeHull(raw);
     fitted = raw;
-    smoothPolyline(fitted, std::hypot(right - left, bottom - top) < 20 ? 1 : 3);
+    smoothPolyline(fitted, std::hypot(hull.width(), hull.height()) < 20 ? 1 : 3);
 }
 
 void PencilTool::move(const QPointF &pos)
