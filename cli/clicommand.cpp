@@ -1,6 +1,7 @@
 #include "cli/clicommand.h"
 
 #include "formats/nativereader.h"
+#include "formats/svgimport.h"
 #include "geometry/diagnostic.h"
 
 #include <cerrno>
@@ -44,17 +45,21 @@ bool readInput(const std::string &path, std::string &contents, std::string &erro
     return true;
 }
 
-int openDocument(const std::string &path, SDocument &doc)
+int openDocument(const std::string &path, SDocument &doc, std::unique_ptr<PlainSvgImport> *shapesLater)
 {
-    const FileReport report = readDocument(doc, QString::fromStdString(path));
-    if (report.ok()) {
-        // What the file held that the document cannot keep is a diagnostic
-        // (shown with --verbose), not a failure.
-        if (!report.simplifications.isEmpty())
-            writeDiagnostic((path + ": " + report.message().toStdString() + "\n"));
-        return ExitOk;
-    }
-    return fail(ExitBadInput, path + ": " + report.message().toStdString());
+    const FileReport report = readDocument(doc, QString::fromStdString(path), shapesLater);
+    if (!report.ok())
+        return fail(ExitBadInput, path + ": " + report.message().toStdString());
+    reportSimplifications(path, report);
+    return ExitOk;
+}
+
+void reportSimplifications(const std::string &path, const FileReport &report)
+{
+    // What the file held that the document cannot keep is a diagnostic,
+    // not a failure.
+    if (report.ok() && !report.simplifications.isEmpty())
+        writeDiagnostic((path + ": " + report.message().toStdString() + "\n"));
 }
 
 bool optionValue(CliArgs args, size_t &i, std::string &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,12 +32,18 @@ int fail(int code, std::string_view message);
 // Reads a whole file ("-" for standard input); false with a message on failure.
 bool readInput(const std::string &path, std::string &contents, std::string &error);
 
+struct FileReport;
+class PlainSvgImport;
 class SDocument;
 
 // Opens a file into doc as the editor's Open does (native file or plain SVG
 // import). Returns ExitOk, or ExitBadInput after a message on stderr; a
-// malformed file keeps what was read before the fault.
-int openDocument(const std::string &path, SDocument &doc);
+// malformed file keeps what was read before the fault. With shapesLater, a
+// plain file's shapes are left to be made (see readDocument).
+int openDocument(const std::string &path, SDocument &doc, std::unique_ptr<PlainSvgImport> *shapesLater = nullptr);
+// Prints what opening the file simplified, if anything, as a diagnostic
+// (shown with --verbose).
+void reportSimplifications(const std::string &path, const FileReport &report);
 
 // The value after an option such as "-o" at args[i], or a usage error.
 bool optionValue(CliArgs args, size_t &i, std::string &value);

@@ -1,8 +1,31 @@
 #include "cli/clicommand.h"
+#include "cli/shapeblockqueue.h"
 
 #include "formats/nativewriter.h"
+#include "formats/svgimport.h"
+
+#include <thread>
 
 namespace {
+
+// Saves a plain file's document while its shapes are made: one thread makes
+// them, the writer writes each block as it comes, and the file is the one
+// making them all first would give. Prints what the import simplified.
+FileReport writeWhileMaking(SDocument &doc, PlainSvgImport &import, const std::string &input,
+                            const QString &output)
+{
+    ShapeBlockQueue queue;
+    FileReport read;
+    std::thread making([&] {
+        read = import.makeShapes([&queue](ShapeBlock block) { queue.put(std::move(block)); });
+        queue.end();
+    });
+    const FileReport written = writeDocument(doc, output, [&queue] { return queue.take(); });
+    queue.stop(); // a failed write takes no more
+    making.join();
+    reportSimplifications(input, read);
+    return written;
+}
 
 // Opens a file as the editor's Open does and saves it with the native
 // writer. Nothing is written from a malformed file.
@@ -23,9 +46,11 @@ int run(CliArgs args)
         return usageError(convertCommand, "expected an input file and -o OUT.svg");
 
     SDocument doc;
-    if (const int status = openDocument(input, doc))
+    std::unique_ptr<PlainSvgImport> plain;
+    if (const int status = openDocument(input, doc, &plain))
         return status;
-    const FileReport written = writeDocument(doc, QString::fromStdString(output));
+    const QString path = QString::fromStdString(output);
+    const FileReport written = plain ? writeWhileMaking(doc, *plain, input, path) : writeDocument(doc, path);
     if (!written.ok())
         return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;

@@ -10,6 +10,7 @@
 #include "geometry/pathdata.h"
 #include "model/imagestore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -420,7 +421,7 @@ void readStyle(const QString &text, SStyle &style)
 namespace {
 
 // Reads SVG text (not compressed) into the document.
-FileReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
+FileReport readSvgBytes(SDocument &doc, const QByteArray &bytes, std::unique_ptr<PlainSvgImport> *shapesLater)
 {
     FileReport prepared;
     QByteArray data = prepareXmlBytes(bytes, prepared);
@@ -428,11 +429,22 @@ FileReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
         return prepared;
     const qint64 badLine = repairUtf8(data);
 
-    QXmlStreamReader xml(data);
+    // From a device the parser decodes a piece at a time: given the bytes,
+    // it would decode the whole text to tell a plain file by its first
+    // elements.
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&source);
     NativeReader reader(doc, xml);
     // The import tells an empty drawing, a malformed one and something
     // that is not SVG at all apart.
-    FileReport report = reader.read() && reader.native ? FileReport() : importPlainSvg(doc, data);
+    FileReport report;
+    if (!reader.read() || !reader.native) {
+        auto import = std::make_unique<PlainSvgImport>(doc, data);
+        report = shapesLater ? import->report() : import->makeShapes();
+        if (shapesLater && report.status != FileReport::NotSvg)
+            *shapesLater = std::move(import);
+    }
     if (reader.native) {
         report.native = true;
         if (xml.hasError()) {
@@ -459,7 +471,7 @@ FileReport readSvgBytes(SDocument &doc, const QByteArray &bytes)
 
 // Reads gzip-compressed SVG: refused when it inflates past the bound, and
 // read as far as it goes when it is damaged.
-FileReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
+FileReport readCompressedBytes(SDocument &doc, const QByteArray &bytes, std::unique_ptr<PlainSvgImport> *shapesLater)
 {
     const Inflated inflated = inflateGzip(bytes);
     FileReport report;
@@ -469,7 +481,7 @@ FileReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
                             .arg(kMaxInflatedSize >> 20);
         return report;
     }
-    report = readSvgBytes(doc, inflated.data);
+    report = readSvgBytes(doc, inflated.data, shapesLater);
     if (inflated.fault != Inflated::Damaged)
         return report;
     // The parser stopped where the text was cut; the cut is the cause.
@@ -486,13 +498,14 @@ FileReport readCompressedBytes(SDocument &doc, const QByteArray &bytes)
 
 } // namespace
 
-FileReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path)
+FileReport readDocumentData(SDocument &doc, const QByteArray &bytes, const QString &path,
+                            std::unique_ptr<PlainSvgImport> *shapesLater)
 {
     doc.path = path;
-    return isGzip(bytes) ? readCompressedBytes(doc, bytes) : readSvgBytes(doc, bytes);
+    return isGzip(bytes) ? readCompressedBytes(doc, bytes, shapesLater) : readSvgBytes(doc, bytes, shapesLater);
 }
 
-FileReport readDocument(SDocument &doc, const QString &path)
+FileReport readDocument(SDocument &doc, const QString &path, std::unique_ptr<PlainSvgImport> *shapesLater)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -501,5 +514,5 @@ FileReport readDocument(SDocument &doc, const QString &path)
         report.detail = file.errorString();
         return report;
     }
-    return readDocumentData(doc, file.readAll(), path);
+    return readDocumentData(doc, file.readAll(), path, shapesLater);
 }

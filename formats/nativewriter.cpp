@@ -496,14 +496,14 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
         }
         return true;
     };
-    auto putMade = [&](std::vector<std::unique_ptr<SShape>> &made) {
+    auto putMade = [&](ShapeBlock &made) {
         std::vector<SShape *> shapes(made.size());
         std::transform(made.begin(), made.end(), shapes.begin(), [](const auto &shape) { return shape.get(); });
         return putShapes(shapes.data(), shapes.size());
     };
     for (int i = 0; i < doc.layers.count; ++i) {
         const SLayer *layer = doc.layers[i];
-        std::vector<std::unique_ptr<SShape>> made;
+        ShapeBlock made;
         if (more && layer == doc.currentLayer)
             made = more();
         const bool empty = layer->shapes.count == 0 && made.empty();

@@ -20,7 +20,7 @@ class XmlTextWriter;
 // hold whole (the trace of a noisy image) never is: each call gives the
 // next shapes in order, none at the end. They are written on top of the
 // document's current layer and dropped once written.
-using MoreShapes = std::function<std::vector<std::unique_ptr<SShape>>()>;
+using MoreShapes = std::function<ShapeBlock()>;
 
 // Writes the file atomically: the previous file is replaced only once the
 // new one is complete. On success the document takes the path and is no

@@ -97,21 +97,46 @@ void strokeFromPen(const QPen &pen, const QTransform &A, const QRectF &objectBox
 
 FileReport importPlainSvg(SDocument &doc, const QByteArray &data)
 {
-    FileReport report;
-    std::unique_ptr<SvgNode> root = parseSvgTree(data, report);
-    if (report.status == FileReport::NotSvg)
-        return report;
+    return PlainSvgImport(doc, data).makeShapes();
+}
+
+PlainSvgImport::PlainSvgImport(SDocument &doc, const QByteArray &data) : doc(doc)
+{
+    root = parseSvgTree(data, found);
+    if (found.status == FileReport::NotSvg)
+        return;
     if (!root) {
         doc.setCanvasSize(640, 480);
-        return report;
+        return;
     }
     applyStyleSheets(*root);
-    const QHash<QString, SvgNode *> ids = indexIds(*root);
-    const SvgRootViewport viewport = rootViewport(*root);
-    doc.setCanvasSize(viewport.size.width(), viewport.size.height());
+    ids = indexIds(*root);
+    viewport = std::make_unique<SvgRootViewport>(rootViewport(*root));
+    doc.setCanvasSize(viewport->size.width(), viewport->size.height());
+}
+
+PlainSvgImport::~PlainSvgImport() = default;
+
+FileReport PlainSvgImport::makeShapes()
+{
+    return makeShapes({});
+}
+
+FileReport PlainSvgImport::makeShapes(const std::function<void(ShapeBlock)> &take)
+{
+    if (!root || found.status == FileReport::NotSvg)
+        return found;
     SvgEmitter emitter(doc, ids);
+    if (take)
+        emitter.handShapesTo(take);
     if (isDisplayed(*root))
-        emitter.emitChildren(*root, viewport.state);
+        emitter.emitChildren(*root, viewport->state);
+    emitter.finish();
+    FileReport report = found;
     report.simplifications = emitter.simplifications.summary();
+    // Dropped by the thread that made the shapes, while a conversion's
+    // writer finishes on the others.
+    ids.clear();
+    root.reset();
     return report;
 }

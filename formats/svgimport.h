@@ -4,8 +4,16 @@
 #include "model/document.h"
 
 #include <QBrush>
+#include <QHash>
 #include <QPen>
 #include <QTransform>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct SvgNode;
+struct SvgRootViewport;
 
 // Imports SVG from another program onto the document's current layer: the
 // file is read into a tree (kept safe as it is read: parseSvgTree), styled
@@ -18,6 +26,34 @@
 // filters and masks whose content varies are not kept: the report names
 // what was simplified.
 FileReport importPlainSvg(SDocument &doc, const QByteArray &data);
+
+// The same import in two steps: the file read, styled and measured (the
+// document's canvas sized from it), then its shapes made, once.
+class PlainSvgImport {
+public:
+    PlainSvgImport(SDocument &doc, const QByteArray &data);
+    ~PlainSvgImport();
+    PlainSvgImport(const PlainSvgImport &) = delete;
+    PlainSvgImport &operator=(const PlainSvgImport &) = delete;
+
+    // What reading found: NotSvg, Malformed (what came before the fault
+    // has its shapes made) or Done.
+    const FileReport &report() const { return found; }
+    // Makes the shapes onto the document's current layer. The report is
+    // then whole: it names what was simplified.
+    FileReport makeShapes();
+    // Makes the same shapes owned by no document and hands them to take in
+    // painting order, a block at a time, so that a conversion writes each
+    // block while the next is made and never holds them all.
+    FileReport makeShapes(const std::function<void(ShapeBlock)> &take);
+
+private:
+    SDocument &doc;
+    FileReport found;
+    std::unique_ptr<SvgNode> root;
+    QHash<QString, SvgNode *> ids;
+    std::unique_ptr<SvgRootViewport> viewport;
+};
 
 // The paint of a brush, its points mapped by A (from the brush's user space
 // to the shape's local one). objectBox is the drawn outline's box in user

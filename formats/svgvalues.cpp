@@ -9,10 +9,16 @@
 
 QString colorText(const QColor &color)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(color.red(), 2, 16, QLatin1Char('0'))
-        .arg(color.green(), 2, 16, QLatin1Char('0'))
-        .arg(color.blue(), 2, 16, QLatin1Char('0'));
+    // Written out by hand: three QString::arg calls cost a file of
+    // coloured shapes more than all its numbers.
+    static constexpr char kHex[] = "0123456789abcdef";
+    const int channels[3] = {color.red(), color.green(), color.blue()};
+    char text[7] = {'#'};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kHex[channels[i] >> 4];
+        text[2 + 2 * i] = kHex[channels[i] & 15];
+    }
+    return QString::fromLatin1(text, 7);
 }
 
 QString realText(double value)

@@ -4,12 +4,70 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+// %.6g in fixed notation by integer arithmetic, for the values files mostly
+// hold: those whose leading digit is from 10^-4 to 10^5. Null for any other
+// value, and for one so near a tie between two six-digit roundings that
+// only exact arithmetic can tell them apart; to_chars then writes it.
+char *writeSixDigitsFixed(char *out, double value)
+{
+    const double a = std::fabs(value);
+    if (!(a >= 1e-4 && a < 1e6))
+        return nullptr;
+    static constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr double kLeadingPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4, 1e5};
+    // The leading digit's power of ten; where a power of ten is not exact a
+    // value beside it may be placed one off, which the range check catches.
+    int exponent = 5;
+    while (exponent > -4 && a < kLeadingPowers[exponent + 4])
+        --exponent;
+    // a times an exact power of ten, below 10^6: one rounding, under 10^-10.
+    const double scaled = a * kPowersOfTen[5 - exponent];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-7)
+        return nullptr;
+    const double rounded = fraction > 0.5 ? whole + 1 : whole;
+    if (rounded < 1e5 || rounded >= 1e6)
+        return nullptr;
+    char digits[6];
+    for (int i = 5, n = int(rounded); i >= 0; --i, n /= 10)
+        digits[i] = char('0' + n % 10);
+    int last = 5; // the last digit %g keeps: trailing zeros after the point go
+    const int pointAfter = exponent >= 0 ? exponent : -1;
+    while (last > pointAfter && digits[last] == '0')
+        --last;
+    if (value < 0)
+        *out++ = '-';
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = digits[i];
+        if (last > exponent)
+            *out++ = '.';
+        for (int i = exponent + 1; i <= last; ++i)
+            *out++ = digits[i];
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        for (int i = 0; i <= last; ++i)
+            *out++ = digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
 char *writeReal(char *out, double value)
 {
     // Never "-0": a reader takes it for the 0 it equals, and a line from
     // "0" to "-0" would read back as no line at all.
     if (!std::isfinite(value) || value == 0)
         value = 0;
+    if (char *end = writeSixDigitsFixed(out, value))
+        return end;
     // to_chars with a precision is printf's %.6g in the C locale, whatever
     // locale the process runs in.
     return std::to_chars(out, out + kRealTextSize, value, std::chars_format::general, 6).ptr;

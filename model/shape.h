@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class SLayer;
@@ -147,6 +148,10 @@ public:
     SLayer *layer = nullptr;
     QString flag;
 };
+
+// Shapes passed along in order owned by no document, a block at a time: a
+// drawing too large to hold whole is written as its shapes are made.
+using ShapeBlock = std::vector<std::unique_ptr<SShape>>;
 
 // A regular polygon of n sides inscribed in rect, its first vertex at the
 // middle of the right edge.

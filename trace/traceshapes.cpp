@@ -73,12 +73,12 @@ TraceShapeMaker::TraceShapeMaker(const Tracer &tracer, int n, const SMatrix &pla
 {
 }
 
-std::vector<std::unique_ptr<SShape>> TraceShapeMaker::next()
+ShapeBlock TraceShapeMaker::next()
 {
     // The outlines and colours are made on every core; the shapes are made
     // in the regions' order, so their numbers follow it whatever thread
     // made which outline.
-    std::vector<std::unique_ptr<SShape>> shapes;
+    ShapeBlock shapes;
     std::vector<QPainterPath> paths;
     std::vector<QColor> colours;
     while (shapes.empty() && nextRegion < tracer.regions.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/matrix.h"
+#include "model/shape.h"
 
 #include <QString>
 
@@ -8,7 +9,6 @@
 #include <vector>
 
 class SDocument;
-class SShape;
 class Tracer;
 
 // The shapes of a trace: one filled, unstroked path shape per traced
@@ -21,7 +21,7 @@ public:
     TraceShapeMaker(const Tracer &tracer, int n, const SMatrix &placement);
     // The next shapes in the regions' order, owned by no document; none
     // once every region is done.
-    std::vector<std::unique_ptr<SShape>> next();
+    ShapeBlock next();
 
 private:
     const Tracer &tracer;

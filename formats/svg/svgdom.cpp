@@ -2,6 +2,7 @@
 
 #include "formats/xmlbytes.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
@@ -29,7 +30,12 @@ bool keepsCharacters(const SvgNode &node)
 std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report)
 {
     report = FileReport();
-    QXmlStreamReader reader(data);
+    // Read from a device, the parser decodes the text a piece at a time;
+    // given the bytes, it would decode them all into one buffer first.
+    QBuffer source;
+    source.setData(data);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&source);
     std::unique_ptr<SvgNode> root;
     SvgNode *current = nullptr;
     int count = 0, depth = 0;

@@ -10,6 +10,7 @@
 #include "formats/svg/svgtransform.h"
 #include "formats/svg/svgviewport.h"
 #include "geometry/pathconvert.h"
+#include "model/document.h"
 #include "pathops/boolean.h"
 
 #include <cmath>
@@ -58,6 +59,33 @@ bool SvgEmitter::spend()
     }
     ++drawn;
     return true;
+}
+
+void SvgEmitter::handShapesTo(std::function<void(ShapeBlock)> taker)
+{
+    take = std::move(taker);
+}
+
+SShape *SvgEmitter::newShape()
+{
+    if (!take) {
+        SShape *shape = document.newShape();
+        document.currentLayer->append(shape);
+        return shape;
+    }
+    // Small enough that a writer waiting for them starts early, large
+    // enough that it writes each on every core.
+    constexpr size_t kShapesPerBlock = 1024;
+    if (made.size() >= kShapesPerBlock)
+        take(std::exchange(made, {}));
+    made.push_back(std::make_unique<SShape>());
+    return made.back().get();
+}
+
+void SvgEmitter::finish()
+{
+    if (take && !made.empty())
+        take(std::exchange(made, {}));
 }
 
 void SvgEmitter::emitChildren(const SvgNode &node, const SvgEmitState &state)

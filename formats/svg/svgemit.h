@@ -7,6 +7,7 @@
 #include "formats/svg/svgstyle.h"
 
 #include "geometry/nodelist.h"
+#include "model/shape.h"
 
 #include <QBrush>
 #include <QHash>
@@ -20,7 +21,6 @@
 #include <vector>
 
 class SDocument;
-class SShape;
 
 // Elements beyond this many, counted after use expansion, are dropped and
 // reported: a few uses of uses can otherwise stand for billions.
@@ -62,6 +62,12 @@ public:
 
     // The children of the root, which has been laid out by the caller.
     void emitChildren(const SvgNode &node, const SvgEmitState &state);
+
+    // Makes the shapes for take instead of the document's current layer:
+    // each block goes out once a shape after it is begun (so that it is
+    // whole), the rest with finish. Blocks are never empty.
+    void handShapesTo(std::function<void(ShapeBlock)> take);
+    void finish();
 
     SvgSimplifications simplifications;
 
@@ -105,6 +111,9 @@ private:
     void emitViewport(const SvgNode &node, const SvgNode &content, SvgEmitState state, double width, double height);
     // Counts one element walked; false once the budget is spent.
     bool spend();
+    // A shape of the default style on top of those made: on the document's
+    // current layer, or the next one handed out.
+    SShape *newShape();
 
     SDocument &document;
     const QHash<QString, SvgNode *> &ids;
@@ -115,4 +124,6 @@ private:
     int textBudget;
     // Image fill pixels the document may still take.
     qint64 imageFillPixelBudget;
+    std::function<void(ShapeBlock)> take;
+    ShapeBlock made; // not yet handed out
 };

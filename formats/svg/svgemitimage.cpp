@@ -87,7 +87,8 @@ void SvgEmitter::emitImage(const SvgNode &node, const SvgEmitState &state)
         simplifications.add(QStringLiteral("coordinates out of range"));
         return;
     }
-    SShape *shape = document.currentLayer->addImage(ImageStore::instance().add(image));
+    SShape *shape = newShape();
+    shape->setImage(ImageStore::instance().add(image));
     SMatrix &m = shape->matrix;
     m.m[0][0] = float(frame.m11());
     m.m[0][1] = float(frame.m12());

@@ -49,7 +49,8 @@ bool staysCircular(const QBrush &brush, const QRectF &box, const QTransform &use
 SShape *SvgEmitter::addPainted(const QPainterPath &canvasOutline, const QTransform &ctm, const QBrush &fill,
                                const QPen &pen, const QRectF &box, const SvgStyle &style)
 {
-    SShape *shape = document.currentLayer->addPath(canvasOutline);
+    SShape *shape = newShape();
+    shape->setPathFromDocument(canvasOutline);
     const QTransform A = ctm * toQt(inverse(shape->matrix));
     shape->style.fill = paintFromBrush(fill, A, box);
     strokeFromPen(pen, A, box, shape->style);

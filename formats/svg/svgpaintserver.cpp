@@ -52,9 +52,13 @@ QGradientStops stopsOf(const SvgNode &owner, double opacity)
             continue;
         const double offset = std::clamp(parseNumber(child->attribute(QStringLiteral("offset")), true).value_or(0), 0.0, 1.0);
         last = std::max(last, offset);
-        // currentColor is the colour the stop inherits.
-        const QColor current = styleFromRoot(*child, SvgLengthContext()).color;
-        QColor color = parseSvgColor(ownOrParents(*child, QStringLiteral("stop-color")), current).value_or(Qt::black);
+        // currentColor is the colour the stop inherits, found by cascading
+        // from the root: only for a stop that asks for it, as it costs more
+        // than the rest of the stop.
+        const QString stopColor = ownOrParents(*child, QStringLiteral("stop-color"));
+        const bool usesCurrent = stopColor.compare(u"currentColor", Qt::CaseInsensitive) == 0;
+        const QColor current = usesCurrent ? styleFromRoot(*child, SvgLengthContext()).color : QColor();
+        QColor color = parseSvgColor(stopColor, current).value_or(Qt::black);
         const double stopOpacity =
             std::clamp(parseNumber(ownOrParents(*child, QStringLiteral("stop-opacity")), true).value_or(1), 0.0, 1.0);
         color.setAlphaF(float(color.alphaF() * stopOpacity * opacity));

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -32,24 +33,79 @@ double fontSizeValue(const QString &text, double parent, const SvgLengthContext 
     static const QHash<QString, double> named = {
         {QStringLiteral("xx-small"), 9}, {QStringLiteral("x-small"), 10}, {QStringLiteral("small"), 13},
         {QStringLiteral("medium"), 16},  {QStringLiteral("large"), 18},   {QStringLiteral("x-large"), 24},
-        {QStringLiteral("xx-large"), 32}, {QStringLiteral("larger"), parent * 1.2}, {QStringLiteral("smaller"), parent / 1.2},
+        {QStringLiteral("xx-large"), 32},
     };
     if (named.contains(text))
         return named.value(text);
+    // Relative to each element's parent, so never in the table made once.
+    if (text == u"larger")
+        return std::min(parent * 1.2, 10000.0);
+    if (text == u"smaller")
+        return parent / 1.2;
     SvgLengthContext relative = context;
     relative.fontSize = parent;
     relative.viewportWidth = relative.viewportHeight = parent; // a percentage is of the parent's size
     return std::clamp(parseLength(text, relative, SvgAxis::X).value_or(parent), 0.0, 10000.0);
 }
 
+// The inherited properties an element specifies, found in one pass over its
+// attributes and cascaded properties (which win, as in svgProperty) rather
+// than by searching them once for each of the score of properties.
+class SpecifiedStyle {
+public:
+    explicit SpecifiedStyle(const SvgNode &node)
+    {
+        for (const auto &[name, value] : node.attributes)
+            note(name, value);
+        for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
+            note(it.key(), it.value());
+    }
+    // The value specified for one of the properties listed, or an empty
+    // string.
+    QString value(QStringView name) const
+    {
+        const auto it = positions().constFind(name);
+        const QString *v = it == positions().constEnd() ? nullptr : values[size_t(*it)];
+        return v ? *v : QString();
+    }
+
+private:
+    static constexpr std::array<QStringView, 22> kNames = {
+        u"color",          u"fill",           u"stroke",            u"fill-opacity",     u"stroke-opacity",
+        u"fill-rule",      u"clip-rule",      u"font-size",         u"stroke-width",     u"stroke-linejoin",
+        u"stroke-linecap", u"stroke-miterlimit", u"stroke-dasharray", u"stroke-dashoffset", u"visibility",
+        u"font-family",    u"font-weight",    u"font-style",        u"text-anchor",      u"marker-start",
+        u"marker-mid",     u"marker-end",
+    };
+    // Each name's position in kNames.
+    static const QHash<QStringView, int> &positions()
+    {
+        static const QHash<QStringView, int> all = [] {
+            QHash<QStringView, int> h;
+            for (size_t i = 0; i < kNames.size(); ++i)
+                h.insert(kNames[i], int(i));
+            return h;
+        }();
+        return all;
+    }
+    void note(const QString &name, const QString &value)
+    {
+        const auto it = positions().constFind(QStringView(name));
+        if (it != positions().constEnd())
+            values[size_t(*it)] = &value;
+    }
+
+    std::array<const QString *, kNames.size()> values{};
+};
 } // namespace
 
 SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLengthContext &context)
 {
     SvgStyle s = parent;
+    const SpecifiedStyle specified(node);
     // Each property: its specified value, unless missing or "inherit".
-    auto value = [&node](QStringView name) {
-        QString v = svgProperty(node, name).trimmed();
+    auto value = [&specified](QStringView name) {
+        QString v = specified.value(name).trimmed();
         return v == u"inherit" ? QString() : v;
     };
     if (const QString v = value(u"color"); !v.isEmpty())

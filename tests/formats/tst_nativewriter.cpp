@@ -360,7 +360,7 @@ void TestNativeWriter::shapesMadeWhileWritingAreWrittenAsHeld()
     int made = 0;
     qsizetype nextBlock = 0;
     const MoreShapes more = [&] {
-        std::vector<std::unique_ptr<SShape>> shapes;
+        ShapeBlock shapes;
         for (int end = nextBlock < blocks.size() ? made + blocks[nextBlock++] : made; made < end; ++made)
             shapes.push_back(madeShape(made, madeGroup));
         return shapes;

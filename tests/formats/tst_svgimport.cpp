@@ -3,6 +3,7 @@
 // looks like what another SVG renderer makes of the original.
 #include "formats/export.h"
 #include "formats/nativereader.h"
+#include "formats/nativewriter.h"
 #include "formats/svgimport.h"
 #include "model/imagestore.h"
 #include "support/imagecompare.h"
@@ -15,6 +16,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <random>
 
 namespace {
 
@@ -101,6 +104,9 @@ private Q_SLOTS:
     void canvasIsTheViewport_data();
     void canvasIsTheViewport();
     void simplificationsAreReported();
+    void relativeFontSizesFollowTheirParent();
+    void handedOutShapesAreTheShapesMade_data();
+    void handedOutShapesAreTheShapesMade();
 
 private:
     QTemporaryDir dir;
@@ -532,6 +538,120 @@ void TestSvgImport::simplificationsAreReported()
     QVERIFY2(report.message().startsWith(QStringLiteral("Opened with simplifications: ")), qPrintable(report.message()));
     QVERIFY2(report.simplifications.contains(QStringLiteral("2 × filter")), qPrintable(report.simplifications));
     QVERIFY2(report.simplifications.contains(QStringLiteral("foreignObject")), qPrintable(report.simplifications));
+}
+
+// "larger" and "smaller" scale each element's parent size, not the size of
+// whichever element first used them.
+void TestSvgImport::relativeFontSizesFollowTheirParent()
+{
+    SDocument doc;
+    QVERIFY(importPlainSvg(doc, svgOf("width=\"400\" height=\"200\"",
+                                      "<g font-size=\"10\"><text x=\"10\" y=\"50\" font-size=\"larger\">H</text></g>"
+                                      "<g font-size=\"40\"><text x=\"10\" y=\"150\" font-size=\"larger\">H</text>"
+                                      "<text x=\"200\" y=\"150\" font-size=\"smaller\">H</text></g>"))
+                .ok());
+    QCOMPARE(doc.currentLayer->shapes.count, 3);
+    auto height = [&doc](int i) { return doc.currentLayer->shapes[i]->documentOutline().boundingRect().height(); };
+    QVERIFY2(std::abs(height(1) / height(0) - 4) < 0.2, qPrintable(QString::number(height(1) / height(0))));
+    QVERIFY2(std::abs(height(1) / height(2) - 1.44) < 0.1, qPrintable(QString::number(height(1) / height(2))));
+}
+
+void TestSvgImport::handedOutShapesAreTheShapesMade_data()
+{
+    QTest::addColumn<int>("elements");
+    QTest::newRow("one block") << 60;
+    QTest::newRow("many blocks") << 2600;
+}
+
+// Shapes handed out a block at a time, as a conversion writes them, give the
+// file the shapes made onto the layer give: the oracle is that file. The
+// drawing mixes every way an element becomes shapes (several for a marked
+// or clipped outline, glyphs, bitmaps, pattern images) at page scale.
+void TestSvgImport::handedOutShapesAreTheShapesMade()
+{
+    QFETCH(int, elements);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0, 1800), size(4, 120);
+    auto n = [&](std::uniform_real_distribution<double> &d) { return QByteArray::number(d(random), 'f', 3); };
+    QByteArray content = "<defs><marker id=\"m\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\">"
+                         "<circle cx=\"2\" cy=\"2\" r=\"2\"/></marker>"
+                         "<pattern id=\"p\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\">"
+                         "<rect width=\"4\" height=\"4\" fill=\"#336699\"/></pattern>"
+                         "<clipPath id=\"c\"><circle cx=\"900\" cy=\"900\" r=\"600\"/></clipPath>"
+                         "<rect id=\"r\" width=\"30\" height=\"20\" fill=\"#cc8800\" stroke=\"#111\"/></defs>";
+    for (int i = 0; i < elements; ++i) {
+        const QByteArray x = n(at), y = n(at), w = n(size), h = n(size);
+        const QByteArray gradient = "g" + QByteArray::number(i);
+        switch (i % 10) {
+        case 0:
+            content += "<linearGradient id=\"" + gradient + "\" x1=\"0\" x2=\"1\"><stop offset=\"0\" stop-color=\"#f80\"/>"
+                       "<stop offset=\"1\" stop-color=\"#08f\" stop-opacity=\"0.5\"/></linearGradient>"
+                       "<rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + w + "\" height=\"" + h + "\" fill=\"url(#" + gradient + ")\"/>";
+            break;
+        case 1:
+            content += "<path d=\"M" + x + " " + y + " l" + w + " " + h + " l" + h + " -" + w + "\" fill=\"none\" stroke=\"#262\" "
+                       "stroke-width=\"3\" marker-start=\"url(#m)\" marker-mid=\"url(#m)\" marker-end=\"url(#m)\"/>";
+            break;
+        case 2:
+            content += "<g clip-path=\"url(#c)\" transform=\"rotate(" + QByteArray::number(i % 90) + " 900 900)\"><ellipse cx=\"" + x
+                       + "\" cy=\"" + y + "\" rx=\"" + w + "\" ry=\"" + h + "\" fill=\"#a3c\" stroke=\"#000\" stroke-width=\"2\"/></g>";
+            break;
+        case 3:
+            content += "<use href=\"#r\" x=\"" + x + "\" y=\"" + y + "\"/>";
+            break;
+        case 4:
+            if (i % 200 == 4)
+                content += "<text x=\"" + x + "\" y=\"" + y + "\" font-size=\"14\">Lumetra " + QByteArray::number(i) + "</text>";
+            else if (i % 200 == 14)
+                content += "<image x=\"" + x + "\" y=\"" + y + "\" width=\"40\" height=\"20\" href=\"" + pngDataUrl() + "\"/>";
+            else if (i % 200 == 24)
+                content += "<rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + w + "\" height=\"" + h + "\" fill=\"url(#p)\"/>";
+            else
+                content += "<polygon points=\"" + x + "," + y + " " + n(at) + "," + n(at) + " " + n(at) + "," + n(at) + "\" fill=\"#5a5\" opacity=\"0.7\"/>";
+            break;
+        default:
+            content += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + w + "\" fill=\"#" + QByteArray::number(0x100000 + i * 4099 % 0xefffff, 16)
+                       + "\" stroke=\"#222\" stroke-dasharray=\"4 2\"/>";
+        }
+    }
+    const QByteArray svg = svgOf("width=\"1800\" height=\"1800\"", content);
+
+    SDocument held;
+    const FileReport heldReport = importPlainSvg(held, svg);
+    QVERIFY(heldReport.ok());
+
+    SDocument streamed;
+    PlainSvgImport import(streamed, svg);
+    QVERIFY(import.report().ok());
+    std::vector<ShapeBlock> blocks;
+    // Each block as it was handed out, so that a shape changed after it
+    // went out shows.
+    const FileReport streamedReport = import.makeShapes([&blocks](ShapeBlock block) {
+        QVERIFY(!block.empty());
+        ShapeBlock copies;
+        for (const auto &shape : block)
+            copies.emplace_back(shape->clone());
+        blocks.push_back(std::move(copies));
+    });
+    QCOMPARE(streamedReport.simplifications, heldReport.simplifications);
+    QVERIFY(streamed.currentLayer->shapes.isEmpty());
+    size_t made = 0;
+    for (const auto &block : blocks)
+        made += block.size();
+    QCOMPARE(int(made), held.currentLayer->shapes.count);
+    QVERIFY(made > size_t(elements));
+
+    size_t next = 0;
+    QByteArray written = documentBytes(streamed, [&] {
+        return next < blocks.size() ? std::move(blocks[next++]) : ShapeBlock();
+    });
+    QByteArray expected = documentBytes(held);
+    // Bitmaps are named by their place in the process's image store, which
+    // differs between the two imports.
+    static const QRegularExpression imageName(QStringLiteral("((?:shapeImage|patternImage)[A-Za-z0-9]*)_[A-Za-z0-9]*\""));
+    written = QString::fromUtf8(written).replace(imageName, QStringLiteral("\\1_\"")).toUtf8();
+    expected = QString::fromUtf8(expected).replace(imageName, QStringLiteral("\\1_\"")).toUtf8();
+    QCOMPARE(written, expected);
 }
 
 QTEST_MAIN(TestSvgImport)

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -57,6 +58,12 @@ void TestPathData::formatReal_data()
     QTest::newRow("NaN is never written") << double(NAN) << "0";
     QTest::newRow("infinity is never written") << double(INFINITY) << "0";
     QTest::newRow("negative zero is zero") << -0.0 << "0";
+    QTest::newRow("tie rounds to even") << 100000.5 << "100000";
+    QTest::newRow("tie rounds up to even") << 100001.5 << "100002";
+    QTest::newRow("rounds up to a power of ten") << 999999.7 << "1e+06";
+    QTest::newRow("smallest fixed") << 0.0001 << "0.0001";
+    QTest::newRow("below fixed") << 0.0000999999 << "9.99999e-05";
+    QTest::newRow("page coordinate") << -1530.1234 << "-1530.12";
 }
 
 void TestPathData::formatReal()
@@ -68,14 +75,26 @@ void TestPathData::formatReal()
 
 void TestPathData::formatRealMatchesPrintf()
 {
+    // Floats over many magnitudes, doubles at page scale, and numbers a
+    // file holds with three decimals (near ties for six digits).
     std::mt19937 random(11);
     std::uniform_real_distribution<double> mantissa(-10, 10);
     std::uniform_int_distribution<int> exponent(-12, 12);
-    for (int i = 0; i < 5000; ++i) {
-        const double v = float(mantissa(random) * std::pow(10.0, exponent(random)));
-        char expected[64];
+    std::uniform_real_distribution<double> page(-5000, 5000);
+    std::uniform_int_distribution<int> thousandths(-5'000'000, 5'000'000);
+    char expected[64];
+    auto check = [&expected](double v) {
         std::snprintf(expected, sizeof expected, "%g", v);
-        QCOMPARE(::formatReal(v), QString::fromLatin1(expected));
+        char written[kRealTextSize];
+        return std::string_view(written, size_t(writeReal(written, v) - written)) == expected;
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const double values[] = {float(mantissa(random) * std::pow(10.0, exponent(random))), page(random),
+                                 thousandths(random) / 1000.0};
+        for (double v : values) {
+            if (!check(v))
+                QFAIL(qPrintable(QStringLiteral("written %1 where printf writes %2").arg(::formatReal(v), expected)));
+        }
     }
 }
 
