@@ -42,9 +42,9 @@ void writeStops(XmlTextWriter &w, const SPaint &paint)
 {
     for (const SColorStop &stop : paint.stops) {
         w.writeEmptyElement("stop");
-        w.writeAttribute("offset", real(stop.position));
+        w.writeRealAttribute("offset", stop.position);
         w.writeAttribute("stop-color", colorText(stop.color));
-        w.writeAttribute("stop-opacity", real(stop.color.alpha() / 255.0));
+        w.writeRealAttribute("stop-opacity", stop.color.alpha() / 255.0);
     }
 }
 
@@ -78,16 +78,24 @@ QString paintIdPrefix(int kind)
     }
 }
 
-// A paint's part of the style: a colour and opacity, or a reference to a
-// definition named prefix + role + N that goes into definitions. A pattern
-// is placed in the frame box given, in the shape's coordinates.
-QString paintReference(const QString &key, SPaint &paint, const SShape &shape, const QString &role,
-                       const QRectF &frame, QString &definitions)
+// Appends a paint's part of the style to text: a colour and opacity, or a
+// reference to a definition named prefix + role + N that goes into
+// definitions. A pattern is placed in the frame box given, in the shape's
+// coordinates.
+void appendPaint(QString &text, QLatin1String key, SPaint &paint, const SShape &shape, const QString &role,
+                 const QRectF &frame, QString &definitions)
 {
+    text += key;
     if (paint.kind == PaintSolid) {
         const QColor c = paint.color();
-        return key + QLatin1Char(':') + colorText(c) + QLatin1Char(';') + key + QStringLiteral("-opacity:")
-            + real(c.alphaF()) + QLatin1Char(';');
+        text += QLatin1Char(':');
+        text += colorText(c);
+        text += QLatin1Char(';');
+        text += key;
+        text += QLatin1String("-opacity:");
+        text += real(c.alphaF());
+        text += QLatin1Char(';');
+        return;
     }
     if (paint.kind == PaintPattern) {
         if (const QImage image = ImageStore::instance().image(paint.patternImageId); !image.isNull())
@@ -95,7 +103,9 @@ QString paintReference(const QString &key, SPaint &paint, const SShape &shape, c
     }
     const QString id = paintIdPrefix(paint.kind) + role + QString::number(shape.shapeNumber);
     definitions += gradientDefinition(paint, shape.matrix, id);
-    return key + QStringLiteral(":url(#") + id + QStringLiteral(");");
+    text += QLatin1String(":url(#");
+    text += id;
+    text += QLatin1String(");");
 }
 
 // The style text of a shape with the given style. The fill's definitions
@@ -105,25 +115,32 @@ QString styleFor(SShape &shape, SStyle &style, const QString &fillRole, const QR
 {
     const bool mesh = shape.type == ShapeMesh;
     QString text;
+    text.reserve(256);
     if (style.stroke.enabled && !mesh) {
-        text += paintReference(QStringLiteral("stroke"), style.stroke, shape, QStringLiteral("Stroke"), frame,
-                               definitions);
-        text += QStringLiteral("stroke-width:") + real(style.strokeWidth) + QLatin1Char(';');
-        text += QStringLiteral("stroke-linejoin:") + joinName(style.joinStyle) + QLatin1Char(';');
-        text += QStringLiteral("stroke-miterlimit:") + real(style.miterLimit) + QLatin1Char(';');
-        text += QStringLiteral("stroke-linecap:") + capName(style.capStyle) + QLatin1Char(';');
+        appendPaint(text, QLatin1String("stroke"), style.stroke, shape, QStringLiteral("Stroke"), frame, definitions);
+        for (const auto &[key, value] : {std::pair{QLatin1String("stroke-width:"), real(style.strokeWidth)},
+                                         std::pair{QLatin1String("stroke-linejoin:"), joinName(style.joinStyle)},
+                                         std::pair{QLatin1String("stroke-miterlimit:"), real(style.miterLimit)},
+                                         std::pair{QLatin1String("stroke-linecap:"), capName(style.capStyle)}}) {
+            text += key;
+            text += value;
+            text += QLatin1Char(';');
+        }
         if (!style.dash.isEmpty()) {
-            QStringList lengths;
-            for (float d : style.dash)
-                lengths << real(d * style.strokeWidth);
-            text += QStringLiteral("stroke-dasharray:") + lengths.join(QLatin1Char(',')) + QLatin1Char(';');
+            text += QLatin1String("stroke-dasharray:");
+            for (qsizetype i = 0; i < style.dash.count; ++i) {
+                if (i > 0)
+                    text += QLatin1Char(',');
+                text += real(style.dash[i] * style.strokeWidth);
+            }
+            text += QLatin1Char(';');
         }
     } else {
         text += QStringLiteral("stroke:none;");
     }
     if (style.fill.enabled && !mesh && shape.type != ShapeImage) {
         text += QStringLiteral("fill-rule:evenodd;");
-        text += paintReference(QStringLiteral("fill"), style.fill, shape, fillRole, frame, definitions);
+        appendPaint(text, QLatin1String("fill"), style.fill, shape, fillRole, frame, definitions);
     } else {
         text += QStringLiteral("fill:none;");
     }
@@ -262,17 +279,17 @@ QString gradientDefinition(SPaint &paint, const SMatrix &matrix, const QString &
         w.writeAttribute("gradientUnits", QStringLiteral("userSpaceOnUse"));
         const QPointF start = fromFrame(paint.start, matrix), end = fromFrame(paint.end, matrix);
         if (linear) {
-            w.writeAttribute("x1", real(start.x()));
-            w.writeAttribute("y1", real(start.y()));
-            w.writeAttribute("x2", real(end.x()));
-            w.writeAttribute("y2", real(end.y()));
+            w.writeRealAttribute("x1", start.x());
+            w.writeRealAttribute("y1", start.y());
+            w.writeRealAttribute("x2", end.x());
+            w.writeRealAttribute("y2", end.y());
         } else {
             const QPointF focal = fromFrame(paint.focal, matrix);
-            w.writeAttribute("cx", real(start.x()));
-            w.writeAttribute("cy", real(start.y()));
-            w.writeAttribute("r", real(QLineF(start, end).length()));
-            w.writeAttribute("fx", real(focal.x()));
-            w.writeAttribute("fy", real(focal.y()));
+            w.writeRealAttribute("cx", start.x());
+            w.writeRealAttribute("cy", start.y());
+            w.writeRealAttribute("r", QLineF(start, end).length());
+            w.writeRealAttribute("fx", focal.x());
+            w.writeRealAttribute("fy", focal.y());
         }
         writeStops(w, paint);
         w.writeEndElement();
@@ -312,7 +329,7 @@ void shapeAttributes(const SShape &shape, XmlTextWriter &w)
     w.writeStartElement("desc");
     w.writeAttribute("type", int(shape.type));
     w.writeAttribute("basicInfo-basicType", int(shape.basicType));
-    w.writeAttribute("basicInfo-roundedRectRadius", real(shape.roundedRectRadius));
+    w.writeRealAttribute("basicInfo-roundedRectRadius", shape.roundedRectRadius);
     w.writeAttribute("basicInfo-polygonSides", shape.polygonSides);
     w.writeAttribute("basicInfo-starPoints", shape.starPoints);
     w.writeAttribute("text", shape.text);
@@ -323,10 +340,10 @@ void shapeAttributes(const SShape &shape, XmlTextWriter &w)
     w.writeAttribute("markerStart", s.markerStart);
     w.writeAttribute("markerEnd", s.markerEnd);
     w.writeAttribute("shadowEnabled", int(s.shadowEnabled)); // 1 or 0
-    w.writeAttribute("shadowOffsetX", real(s.shadowOffsetX));
-    w.writeAttribute("shadowOffsetY", real(s.shadowOffsetY));
-    w.writeAttribute("shadowBlur", real(s.shadowBlur));
-    w.writeAttribute("shadowOpacity", real(s.shadowOpacity));
+    w.writeRealAttribute("shadowOffsetX", s.shadowOffsetX);
+    w.writeRealAttribute("shadowOffsetY", s.shadowOffsetY);
+    w.writeRealAttribute("shadowBlur", s.shadowBlur);
+    w.writeRealAttribute("shadowOpacity", s.shadowOpacity);
     w.writeAttribute("transform", matrixText(shape.matrix));
     if (shape.group)
         w.writeAttribute("groupID", shape.group->id);
@@ -463,14 +480,14 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
         w.writeAttribute("version", QStringLiteral("1.1"));
         w.writeAttribute("xmlns", QStringLiteral("http://www.w3.org/2000/svg"));
         w.writeAttribute("xmlns:xlink", QStringLiteral("http://www.w3.org/1999/xlink"));
-        w.writeAttribute("width", real(doc.width));
-        w.writeAttribute("height", real(doc.height));
+        w.writeRealAttribute("width", doc.width);
+        w.writeRealAttribute("height", doc.height);
     });
     head += atDepth(1, [&](XmlTextWriter &w) {
         w.writeEmptyElement("desc");
         w.writeAttribute("Lumetra", QStringLiteral("yes"));
         w.writeAttribute("version", QStringLiteral("2.9"));
-        w.writeAttribute("gridStep", real(doc.gridStep));
+        w.writeRealAttribute("gridStep", doc.gridStep);
         w.writeAttribute("showGrid", yesNo(doc.showGrid));
         w.writeAttribute("snapToGrid", yesNo(doc.snapToGrid));
         w.writeAttribute("codePlatform", QString::number(doc.codePlatform));

@@ -29,13 +29,13 @@ QString realText(double value)
 QString matrixText(const SMatrix &m)
 {
     const float values[6] = {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1]};
-    QString text = QStringLiteral("matrix(");
+    char text[8 + 6 * (kRealTextSize + 1)] = "matrix(";
+    char *at = text + 7;
     for (int i = 0; i < 6; ++i) {
-        if (i)
-            text += QLatin1Char(',');
-        text += formatExactReal(values[i]);
+        at = writeExactReal(at, values[i]);
+        *at++ = i < 5 ? ',' : ')';
     }
-    return text + QLatin1Char(')');
+    return QString::fromLatin1(text, at - text);
 }
 
 std::optional<double> parseReal(QStringView text)

@@ -1,5 +1,7 @@
 #include "formats/xmltextwriter.h"
 
+#include "geometry/realformat.h"
+
 #include <charconv>
 
 bool XmlTextWriter::finishStartElement(bool contents)
@@ -58,6 +60,16 @@ void XmlTextWriter::writeAttribute(std::string_view name, int value)
     out += name;
     out += "=\"";
     out.append(digits, end);
+    out += '"';
+}
+
+void XmlTextWriter::writeRealAttribute(std::string_view name, double value)
+{
+    char digits[kRealTextSize];
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out.append(digits, writeReal(digits, value));
     out += '"';
 }
 

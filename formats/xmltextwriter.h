@@ -26,6 +26,8 @@ public:
     void writeAttribute(std::string_view name, const QString &value);
     // A whole number, as QString::number writes it.
     void writeAttribute(std::string_view name, int value);
+    // A real as writeReal writes it.
+    void writeRealAttribute(std::string_view name, double value);
     void writeCharacters(const QString &text);
     void writeEndElement();
     // Ends every open element, then the line.

@@ -48,6 +48,9 @@ public:
     // A line gets the frame setLine gives it, unless it has that frame
     // within `tolerance` already.
     void recentre(float tolerance = 0);
+    // The same with the nodes' box, boundingRect(nodes), already found:
+    // finding it builds a painter path of the nodes.
+    void recentre(const QRectF &nodesBox, float tolerance);
     void setLine(const SPoint &p1, const SPoint &p2);
     void setText(const QString &text, const QRectF &rect);
     void layoutText();

@@ -75,10 +75,15 @@ void SShape::setPathFromDocument(const QPainterPath &path)
     nodes = transformNodes(inverse(matrix), fromPainterPath(path));
     bounds = boundingRect(nodes);
     resetPaintGeometry(style, bounds.width());
-    recentre();
+    recentre(bounds, 0);
 }
 
 void SShape::recentre(float tolerance)
+{
+    recentre(nodes.isEmpty() || type == ShapeLine ? QRectF() : boundingRect(nodes), tolerance);
+}
+
+void SShape::recentre(const QRectF &nodesBox, float tolerance)
 {
     if (nodes.isEmpty()) {
         writeDiagnostic("No path points!\n");
@@ -97,9 +102,9 @@ void SShape::recentre(float tolerance)
     }
     // Move the nodes so their box is centred on the origin, and the matrix
     // the other way, so that the shape stays where it is on the canvas.
-    const SPoint d = toPoint(boundingRect(nodes).center());
+    const SPoint d = toPoint(nodesBox.center());
     if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance) {
-        bounds = boundingRect(nodes);
+        bounds = nodesBox;
         invalidateCaches();
         return;
     }

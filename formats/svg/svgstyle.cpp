@@ -48,6 +48,22 @@ double fontSizeValue(const QString &text, double parent, const SvgLengthContext 
     return std::clamp(parseLength(text, relative, SvgAxis::X).value_or(parent), 0.0, 10000.0);
 }
 
+// The inherited properties the cascade reads, in the order of kStyleNames.
+enum class StyleProperty {
+    Color, Fill, Stroke, FillOpacity, StrokeOpacity, FillRule,
+    ClipRule, FontSize, StrokeWidth, StrokeLinejoin, StrokeLinecap, StrokeMiterlimit,
+    StrokeDasharray, StrokeDashoffset, Visibility, FontFamily, FontWeight, FontStyle,
+    TextAnchor, MarkerStart, MarkerMid, MarkerEnd,
+    Count
+};
+constexpr std::array<QStringView, size_t(StyleProperty::Count)> kStyleNames = {
+    u"color", u"fill", u"stroke", u"fill-opacity", u"stroke-opacity",
+    u"fill-rule", u"clip-rule", u"font-size", u"stroke-width", u"stroke-linejoin",
+    u"stroke-linecap", u"stroke-miterlimit", u"stroke-dasharray", u"stroke-dashoffset", u"visibility",
+    u"font-family", u"font-weight", u"font-style", u"text-anchor", u"marker-start",
+    u"marker-mid", u"marker-end",
+};
+
 // The inherited properties an element specifies, found in one pass over its
 // attributes and cascaded properties (which win, as in svgProperty) rather
 // than by searching them once for each of the score of properties.
@@ -60,43 +76,30 @@ public:
         for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
             note(it.key(), it.value());
     }
-    // The value specified for one of the properties listed, or an empty
-    // string.
-    QString value(QStringView name) const
+    // The value specified, or an empty string.
+    QString value(StyleProperty property) const
     {
-        const auto it = positions().constFind(name);
-        const QString *v = it == positions().constEnd() ? nullptr : values[size_t(*it)];
+        const QString *v = values[size_t(property)];
         return v ? *v : QString();
     }
 
 private:
-    static constexpr std::array<QStringView, 22> kNames = {
-        u"color",          u"fill",           u"stroke",            u"fill-opacity",     u"stroke-opacity",
-        u"fill-rule",      u"clip-rule",      u"font-size",         u"stroke-width",     u"stroke-linejoin",
-        u"stroke-linecap", u"stroke-miterlimit", u"stroke-dasharray", u"stroke-dashoffset", u"visibility",
-        u"font-family",    u"font-weight",    u"font-style",        u"text-anchor",      u"marker-start",
-        u"marker-mid",     u"marker-end",
-    };
-    // Each name's position in kNames.
-    static const QHash<QStringView, int> &positions()
-    {
-        static const QHash<QStringView, int> all = [] {
-            QHash<QStringView, int> h;
-            for (size_t i = 0; i < kNames.size(); ++i)
-                h.insert(kNames[i], int(i));
-            return h;
-        }();
-        return all;
-    }
     void note(const QString &name, const QString &value)
     {
-        const auto it = positions().constFind(QStringView(name));
-        if (it != positions().constEnd())
+        static const QHash<QStringView, int> positions = [] {
+            QHash<QStringView, int> h;
+            for (size_t i = 0; i < kStyleNames.size(); ++i)
+                h.insert(kStyleNames[i], int(i));
+            return h;
+        }();
+        const auto it = positions.constFind(QStringView(name));
+        if (it != positions.constEnd())
             values[size_t(*it)] = &value;
     }
 
-    std::array<const QString *, kNames.size()> values{};
+    std::array<const QString *, kStyleNames.size()> values{};
 };
+
 } // namespace
 
 SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLengthContext &context)
@@ -104,37 +107,37 @@ SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLeng
     SvgStyle s = parent;
     const SpecifiedStyle specified(node);
     // Each property: its specified value, unless missing or "inherit".
-    auto value = [&specified](QStringView name) {
-        QString v = specified.value(name).trimmed();
+    auto value = [&specified](StyleProperty property) {
+        QString v = specified.value(property).trimmed();
         return v == u"inherit" ? QString() : v;
     };
-    if (const QString v = value(u"color"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::Color); !v.isEmpty())
         s.color = parseSvgColor(v, parent.color).value_or(s.color);
-    if (const QString v = value(u"fill"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::Fill); !v.isEmpty())
         s.fill = v;
-    if (const QString v = value(u"stroke"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::Stroke); !v.isEmpty())
         s.stroke = v;
-    if (const QString v = value(u"fill-opacity"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::FillOpacity); !v.isEmpty())
         s.fillOpacity = opacityValue(v, parent.fillOpacity);
-    if (const QString v = value(u"stroke-opacity"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::StrokeOpacity); !v.isEmpty())
         s.strokeOpacity = opacityValue(v, parent.strokeOpacity);
-    if (const QString v = value(u"fill-rule"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::FillRule); !v.isEmpty())
         s.evenOdd = v == u"evenodd";
-    if (const QString v = value(u"clip-rule"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::ClipRule); !v.isEmpty())
         s.clipEvenOdd = v == u"evenodd";
-    if (const QString v = value(u"font-size"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::FontSize); !v.isEmpty())
         s.fontSize = fontSizeValue(v, parent.fontSize, context);
     SvgLengthContext own = context;
     own.fontSize = s.fontSize;
-    if (const QString v = value(u"stroke-width"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::StrokeWidth); !v.isEmpty())
         s.strokeWidth = std::max(0.0, parseLength(v, own, SvgAxis::Diagonal).value_or(parent.strokeWidth));
-    if (const QString v = value(u"stroke-linejoin"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::StrokeLinejoin); !v.isEmpty())
         s.join = v == u"round" ? Qt::RoundJoin : v == u"bevel" ? Qt::BevelJoin : Qt::MiterJoin;
-    if (const QString v = value(u"stroke-linecap"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::StrokeLinecap); !v.isEmpty())
         s.cap = v == u"round" ? Qt::RoundCap : v == u"square" ? Qt::SquareCap : Qt::FlatCap;
-    if (const QString v = value(u"stroke-miterlimit"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::StrokeMiterlimit); !v.isEmpty())
         s.miterLimit = std::max(1.0, parseNumber(v).value_or(parent.miterLimit));
-    if (const QString v = value(u"stroke-dasharray"); !v.isEmpty()) {
+    if (const QString v = value(StyleProperty::StrokeDasharray); !v.isEmpty()) {
         s.dash.clear();
         double total = 0;
         static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
@@ -151,26 +154,26 @@ SvgStyle cascadeStyle(const SvgStyle &parent, const SvgNode &node, const SvgLeng
         if (!(total > 0))
             s.dash.clear();
     }
-    if (const QString v = value(u"stroke-dashoffset"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::StrokeDashoffset); !v.isEmpty())
         s.dashOffset = parseLength(v, own, SvgAxis::Diagonal).value_or(parent.dashOffset);
-    if (const QString v = value(u"visibility"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::Visibility); !v.isEmpty())
         s.visible = v == u"visible";
-    if (const QString v = value(u"font-family"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::FontFamily); !v.isEmpty())
         s.fontFamily = v;
-    if (const QString v = value(u"font-weight"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::FontWeight); !v.isEmpty())
         s.fontWeight = weightValue(v, parent.fontWeight);
-    if (const QString v = value(u"font-style"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::FontStyle); !v.isEmpty())
         s.italic = v == u"italic" || v == u"oblique";
-    if (const QString v = value(u"text-anchor"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::TextAnchor); !v.isEmpty())
         s.textAnchor = v;
     // The shorthand is a style property only, never an attribute.
     if (const QString v = node.properties.value(QStringLiteral("marker")).trimmed(); !v.isEmpty() && v != u"inherit")
         s.markerStart = s.markerMid = s.markerEnd = v;
-    if (const QString v = value(u"marker-start"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::MarkerStart); !v.isEmpty())
         s.markerStart = v;
-    if (const QString v = value(u"marker-mid"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::MarkerMid); !v.isEmpty())
         s.markerMid = v;
-    if (const QString v = value(u"marker-end"); !v.isEmpty())
+    if (const QString v = value(StyleProperty::MarkerEnd); !v.isEmpty())
         s.markerEnd = v;
     return s;
 }
