@@ -20,7 +20,8 @@ FileReport writeWhileMaking(SDocument &doc, PlainSvgImport &import, const std::s
         read = import.makeShapes([&queue](ShapeBlock block) { queue.put(std::move(block)); });
         queue.end();
     });
-    const FileReport written = writeDocument(doc, output, [&queue] { return queue.take(); });
+    const FileReport written =
+        writeDocument(doc, output, [&queue](ShapeBlock done) { return queue.take(std::move(done)); });
     queue.stop(); // a failed write takes no more
     making.join();
     reportSimplifications(input, read);

@@ -522,13 +522,14 @@ bool writeDocumentBytes(SDocument &doc, const std::function<bool(QByteArrayView)
         const SLayer *layer = doc.layers[i];
         ShapeBlock made;
         if (more && layer == doc.currentLayer)
-            made = more();
+            made = more({});
         const bool empty = layer->shapes.count == 0 && made.empty();
         if (!put(layerStart(*layer, i, empty)) || !putShapes(layer->shapes.data, size_t(layer->shapes.count)))
             return false;
-        for (; !made.empty(); made = more()) {
+        while (!made.empty()) {
             if (!putMade(made))
                 return false;
+            made = more(std::move(made));
         }
         if (!empty && !put(QByteArray("\n") + QByteArray(kIndent, ' ') + "</g>"))
             return false;

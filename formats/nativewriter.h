@@ -19,8 +19,11 @@ class XmlTextWriter;
 // Shapes made while their file is written, so that a drawing too large to
 // hold whole (the trace of a noisy image) never is: each call gives the
 // next shapes in order, none at the end. They are written on top of the
-// document's current layer and dropped once written.
-using MoreShapes = std::function<ShapeBlock()>;
+// document's current layer. Each call is handed back the block written
+// last (none at first) to drop: shapes made on another thread are best
+// freed there, as freeing them here would contend for that thread's heap
+// while it goes on making more.
+using MoreShapes = std::function<ShapeBlock(ShapeBlock written)>;
 
 // Writes the file atomically: the previous file is replaced only once the
 // new one is complete. On success the document takes the path and is no

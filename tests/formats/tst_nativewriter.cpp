@@ -359,10 +359,15 @@ void TestNativeWriter::shapesMadeWhileWritingAreWrittenAsHeld()
     std::shared_ptr<SGroup> madeGroup;
     int made = 0;
     qsizetype nextBlock = 0;
-    const MoreShapes more = [&] {
+    // Each block comes back once written, the first call getting none.
+    const SShape *given = nullptr;
+    bool handedBack = true;
+    const MoreShapes more = [&](ShapeBlock written) {
+        handedBack = handedBack && (written.empty() ? nullptr : written.front().get()) == given;
         ShapeBlock shapes;
         for (int end = nextBlock < blocks.size() ? made + blocks[nextBlock++] : made; made < end; ++made)
             shapes.push_back(madeShape(made, madeGroup));
+        given = shapes.empty() ? nullptr : shapes.front().get();
         return shapes;
     };
 
@@ -376,6 +381,7 @@ void TestNativeWriter::shapesMadeWhileWritingAreWrittenAsHeld()
     const QByteArray expected = heldFile.readAll();
     QCOMPARE(streamedFile.readAll(), expected);
     QCOMPARE(made, k);
+    QVERIFY(handedBack);
 }
 
 void TestNativeWriter::controlCharacterKeepsTheRestOfTheFile()

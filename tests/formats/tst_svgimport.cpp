@@ -642,7 +642,7 @@ void TestSvgImport::handedOutShapesAreTheShapesMade()
     QVERIFY(made > size_t(elements));
 
     size_t next = 0;
-    QByteArray written = documentBytes(streamed, [&] {
+    QByteArray written = documentBytes(streamed, [&](ShapeBlock) {
         return next < blocks.size() ? std::move(blocks[next++]) : ShapeBlock();
     });
     QByteArray expected = documentBytes(held);
