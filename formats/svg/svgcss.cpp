@@ -144,16 +144,20 @@ Selector parseSelector(QStringView text)
             pending = u'>';
             continue;
         }
-        if (token == u"+" || token == u"~") {
-            Compound sibling; // sibling combinators are not matched
-            sibling.unsupported = true;
-            s.compounds.push_back(sibling);
-            continue;
-        }
+        // Sibling combinators are not matched: they stand as a compound
+        // that matches nothing, joined like any other so that every pair of
+        // compounds has its combinator.
+        const bool sibling = token == u"+" || token == u"~";
         if (!s.compounds.empty())
             s.combinators.append(pending);
         pending = u' ';
-        s.compounds.push_back(parseCompound(token));
+        if (sibling) {
+            Compound never;
+            never.unsupported = true;
+            s.compounds.push_back(never);
+        } else {
+            s.compounds.push_back(parseCompound(token));
+        }
     }
     for (const Compound &c : s.compounds) {
         s.specificity += 10000 * int(c.ids.size());

@@ -274,6 +274,10 @@ void TestSvgImport::matchesAnotherRenderer_data()
                        "<rect data-x=\"1\" x=\"160\" y=\"10\" width=\"40\" height=\"40\"/>"
                        "<rect class=\"e\" style=\"fill: black\" fill=\"red\" x=\"10\" y=\"60\" width=\"40\" height=\"40\"/></g>"
                        "<rect x=\"60\" y=\"60\" width=\"40\" height=\"40\"/>");
+    QTest::newRow("sibling selectors that nothing follows")
+        << svgOf(size, "<style>.x + .y { fill: red } .x ~ .y + .z { fill: red } .y { fill: green }</style>"
+                       "<g><rect class=\"y\" x=\"10\" y=\"10\" width=\"40\" height=\"40\"/>"
+                       "<rect class=\"z\" x=\"60\" y=\"10\" width=\"40\" height=\"40\" fill=\"navy\"/></g>");
     QTest::newRow("colour syntaxes, inheritance and currentColor")
         << svgOf(size, "<g fill=\"rgb(10%, 60%, 30%)\" color=\"hsl(210, 80%, 40%)\">"
                        "<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\"/>"
