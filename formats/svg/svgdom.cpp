@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
 // An image may only refer to data it carries itself.
@@ -15,6 +18,26 @@ bool isExternalReference(QStringView element, const QXmlStreamAttribute &attribu
         return false;
     return !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
+
+// Element and attribute names, each held once: a drawing repeats a few dozen
+// names in every element, and sharing them saves an allocation apiece.
+class NameTable {
+public:
+    QString operator()(QStringView name)
+    {
+        const std::u16string_view key(reinterpret_cast<const char16_t *>(name.utf16()), size_t(name.size()));
+        if (const auto found = names.find(key); found != names.end())
+            return found->second;
+        QString held = name.toString();
+        // The key views the held string's own characters, which stay put:
+        // the table never changes a string it holds.
+        names.emplace(std::u16string_view(reinterpret_cast<const char16_t *>(held.utf16()), size_t(held.size())), held);
+        return held;
+    }
+
+private:
+    std::unordered_map<std::u16string_view, QString> names;
+};
 
 bool keepsCharacters(const SvgNode &node)
 {
@@ -41,6 +64,7 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report
     int count = 0, depth = 0;
     qsizetype textLength = 0, runLength = 0; // in the document, in the run of text being read
     QXmlStreamReader::TokenType previous = QXmlStreamReader::NoToken;
+    NameTable held;
     while (!reader.atEnd() && count < kMaxSvgNodes) {
         previous = reader.tokenType();
         switch (reader.readNext()) {
@@ -57,14 +81,14 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report
                 break;
             }
             auto node = std::make_unique<SvgNode>();
-            node->name = reader.name().toString();
+            node->name = held(reader.name());
             const QStringView ns = reader.namespaceUri();
             node->foreign = !ns.isEmpty() && ns != u"http://www.w3.org/2000/svg";
             for (const QXmlStreamAttribute &a : reader.attributes()) {
                 const QStringView ans = a.namespaceUri();
                 if ((ans.isEmpty() || ans == u"http://www.w3.org/1999/xlink" || ans == u"http://www.w3.org/XML/1998/namespace")
                     && !isExternalReference(node->name, a))
-                    node->attributes.emplace_back(a.name().toString(), a.value().toString());
+                    node->attributes.emplace_back(held(a.name()), a.value().toString());
             }
             node->parent = current;
             SvgNode *raw = node.get();
