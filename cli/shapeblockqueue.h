@@ -21,10 +21,8 @@ public:
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return stopped || waiting.size() < kMostWaiting; });
         written.swap(done);
-        if (stopped) {
-            lock.unlock();
+        if (stopped)
             return;
-        }
         waiting.push_back(std::move(block));
         changed.notify_all();
     }

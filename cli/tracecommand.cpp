@@ -140,7 +140,8 @@ int run(CliArgs args)
     TraceShapeMaker maker(tracer, 1,
                           scaleAndMove(float(image.width()) / float(traced.width()),
                                        float(image.height()) / float(traced.height()), {}));
-    const FileReport written = writeDocument(doc, QString::fromStdString(output), [&maker](ShapeBlock) { return maker.next(); });
+    const FileReport written =
+        writeDocument(doc, QString::fromStdString(output), [&maker](ShapeBlock) { return maker.next(); });
     tracer.release();
     if (!written.ok())
         return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());

@@ -10,7 +10,6 @@
 #include "geometry/pathdata.h"
 #include "model/imagestore.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -429,12 +428,9 @@ FileReport readSvgBytes(SDocument &doc, const QByteArray &bytes, std::unique_ptr
         return prepared;
     const qint64 badLine = repairUtf8(data);
 
-    // From a device the parser decodes a piece at a time: given the bytes,
-    // it would decode the whole text to tell a plain file by its first
-    // elements.
-    QBuffer source(&data);
-    source.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&source);
+    // A plain file is told by its first elements: the rest is not decoded.
+    PreparedXmlReader parser(data);
+    QXmlStreamReader &xml = parser.reader();
     NativeReader reader(doc, xml);
     // The import tells an empty drawing, a malformed one and something
     // that is not SVG at all apart.

@@ -7,8 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class XmlTextWriter;
 

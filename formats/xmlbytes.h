@@ -2,7 +2,9 @@
 
 #include "formats/filestatus.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QXmlStreamReader>
 
 // The first stage of reading any SVG file, before an XML parser sees it:
 // the bytes become UTF-8 text whose size is bounded by the file's own.
@@ -28,6 +30,24 @@ QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report);
 // single bad byte does not lose the whole file. Returns the line of the
 // first bad byte, or 0 when there was none.
 qint64 repairUtf8(QByteArray &data);
+
+// A parser of prepared text that decodes it a piece at a time, as it reads
+// a device: given the bytes whole, QXmlStreamReader decodes them all into
+// one buffer before its first token, even when the reading stops there.
+class PreparedXmlReader {
+public:
+    explicit PreparedXmlReader(const QByteArray &text)
+    {
+        source.setData(text);
+        source.open(QIODevice::ReadOnly);
+        xml.setDevice(&source);
+    }
+    QXmlStreamReader &reader() { return xml; }
+
+private:
+    QBuffer source; // before the parser, which reads it until its end
+    QXmlStreamReader xml;
+};
 
 // Characters entity references may add to a document, in all.
 constexpr qsizetype kMaxEntityExpansion = 1'000'000;

@@ -27,28 +27,23 @@ void resetCells(Tracer &t)
 }
 
 // Regions of one palette index, four-connected, labelled from the corner
-// cell (0, 0) row by row: region 0 is the outside.
+// cell (0, 0): region 0 is the outside.
 void labelRegions(Tracer &t)
 {
     t.regions.clear();
     t.pieces.clear();
     std::vector<int> stack;
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    // The cells lie column by column; which are labelled is kept row by
-    // row too, so that the search for the next unlabelled cell reads memory
-    // in order instead of one cell per page.
-    std::vector<uint8_t> labelled(size_t(t.gridWidth) * size_t(t.gridHeight));
     for (int y = 0; y < t.gridHeight; ++y) {
         for (int x = 0; x < t.gridWidth; ++x) {
-            if (labelled[size_t(y) * size_t(t.gridWidth) + size_t(x)])
-                continue;
             TraceCell &seed = t.cell(x, y);
+            if (seed.label >= 0)
+                continue;
             const int label = int(t.regions.size());
             TraceRegion region;
             region.paletteColour = t.paletteColourOf(seed);
             region.paletteIndex = seed.paletteIndex;
             seed.label = label;
-            labelled[size_t(y) * size_t(t.gridWidth) + size_t(x)] = 1;
             stack.assign(1, t.index(x, y));
             while (!stack.empty()) {
                 const int ci = stack.back();
@@ -62,7 +57,6 @@ void labelRegions(Tracer &t)
                     TraceCell &n = t.cell(nx, ny);
                     if (n.label < 0 && n.paletteIndex == region.paletteIndex) {
                         n.label = label;
-                        labelled[size_t(ny) * size_t(t.gridWidth) + size_t(nx)] = 1;
                         stack.push_back(t.index(nx, ny));
                     }
                 }

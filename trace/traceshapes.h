@@ -5,9 +5,6 @@
 
 #include <QString>
 
-#include <memory>
-#include <vector>
-
 class SDocument;
 class Tracer;
 

@@ -2,7 +2,6 @@
 
 #include "formats/xmlbytes.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
@@ -53,12 +52,8 @@ bool keepsCharacters(const SvgNode &node)
 std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report)
 {
     report = FileReport();
-    // Read from a device, the parser decodes the text a piece at a time;
-    // given the bytes, it would decode them all into one buffer first.
-    QBuffer source;
-    source.setData(data);
-    source.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&source);
+    PreparedXmlReader parser(data);
+    QXmlStreamReader &reader = parser.reader();
     std::unique_ptr<SvgNode> root;
     SvgNode *current = nullptr;
     int count = 0, depth = 0;

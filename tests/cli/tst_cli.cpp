@@ -1,5 +1,8 @@
-// lumetra-cli as a script sees it: exit codes, standard output and errors.
+// lumetra-cli as a script sees it: exit codes, standard output and errors,
+// and the files it writes.
 #include "formats/gzipbytes.h"
+#include "formats/nativereader.h"
+#include "formats/nativewriter.h"
 #include "geometry/pathdata.h"
 
 #include <QJsonArray>
@@ -15,6 +18,8 @@ class TestCli : public QObject {
 private Q_SLOTS:
     void run_data();
     void run();
+    void convertWritesWhatOpenAndSaveWrite_data();
+    void convertWritesWhatOpenAndSaveWrite();
     void pathOperations_data();
     void pathOperations();
 
@@ -127,6 +132,44 @@ void TestCli::run()
     }
 }
 
+void TestCli::convertWritesWhatOpenAndSaveWrite_data()
+{
+    QTest::addColumn<QString>("path");
+    // Real drawings: thousands of shapes (several blocks written as they
+    // are made), text as glyphs, an embedded bitmap, sibling selectors.
+    const QString rsvg = QStringLiteral("/usr/libexec/installed-tests/RSVG/fixtures/reftests/svg1.1/");
+    for (const QString &path : {QStringLiteral("/usr/share/openclipart/svg/plants/bamboo_01.svg"),
+                                QStringLiteral("/usr/share/openclipart/svg/unsorted/principessa_bn.svg"),
+                                rsvg + QStringLiteral("coords-trans-01-b.svg"),
+                                rsvg + QStringLiteral("coords-viewattr-02-b.svg"),
+                                rsvg + QStringLiteral("styling-css-03-b.svg")}) {
+        if (QFile::exists(path)) // the package that ships it is installed
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+    }
+}
+
+// lumetra-cli writes a plain file's shapes on one thread as another makes
+// them; the oracle is the file opened whole and saved, in this process.
+void TestCli::convertWritesWhatOpenAndSaveWrite()
+{
+    QFETCH(QString, path);
+    QProcess cli;
+    cli.start(QStringLiteral(LUMETRA_CLI), {QStringLiteral("convert"), path, QStringLiteral("-o"), dir.filePath("real.svg")});
+    QVERIFY(cli.waitForFinished(120000));
+    QCOMPARE(cli.exitCode(), 0);
+    QFile converted(dir.filePath("real.svg"));
+    QVERIFY(converted.open(QIODevice::ReadOnly));
+
+    SDocument doc;
+    QVERIFY(readDocument(doc, path).ok());
+    // Bitmaps are named by their place in the process's image store.
+    static const QRegularExpression imageName(QStringLiteral("((?:shapeImage|patternImage)[A-Za-z0-9]*)_[A-Za-z0-9]*\""));
+    auto unnamed = [](const QByteArray &text) {
+        return QString::fromUtf8(text).replace(imageName, QStringLiteral("\\1_\"")).toUtf8();
+    };
+    QCOMPARE(unnamed(converted.readAll()), unnamed(documentBytes(doc)));
+}
+
 namespace {
 
 // The area a path encloses (even-odd), from its polygons.
@@ -229,5 +272,5 @@ void TestCli::pathOperations()
     QVERIFY2(std::fabs(::area(path) - area) < 0.01, qPrintable(QString::number(::area(path))));
 }
 
-QTEST_GUILESS_MAIN(TestCli)
+QTEST_MAIN(TestCli)
 #include "tst_cli.moc"
