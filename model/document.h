@@ -68,6 +68,9 @@ public:
     // --- Picking in the selected layers (the current one when none is) ---
     SShape *shapeAt(const QPointF &point, bool alsoStrokes);
     SArray<SShape *> shapesInRect(const QRectF &rect);
+    // The layers picking searches: the selected layers, or the current
+    // layer when none is selected, sorted by index.
+    SArray<SLayer *> searchedLayers();
 
     // --- View ---
     void centreView(const QSizeF &viewSize);
@@ -108,10 +111,6 @@ private:
     struct Store;
     struct SnapshotTag {};
     explicit SDocument(SnapshotTag);
-
-    // The selected layers, or the current layer when none is selected,
-    // sorted by index.
-    SArray<SLayer *> searchedLayers();
 
     std::unique_ptr<Store> store; // null in a snapshot
 };

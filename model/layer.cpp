@@ -194,20 +194,33 @@ SShape *SLayer::shapeAt(const QPointF &point, bool alsoStrokes) const
     return nullptr;
 }
 
+bool marqueeFinds(const SShape &shape, const QRectF &rect)
+{
+    const bool largerThanAPoint = rect.width() > 1 || rect.height() > 1;
+    if (shape.type != ShapeText) {
+        const QRectF box = shape.pickBox();
+        if (!meets(box, rect))
+            return false;
+        // The box holds the outline with room to spare, so an outline of a
+        // node or more whose box lies inside rect meets rect (its first
+        // point does) and cannot hold it: a marquee over many shapes builds
+        // outlines only for those its edges cross.
+        if (!shape.nodes.isEmpty() && rect.left() < box.left() && box.right() < rect.right()
+            && rect.top() < box.top() && box.bottom() < rect.bottom())
+            return !shape.locked || largerThanAPoint;
+    }
+    const QPainterPath outline = shape.documentOutline();
+    if (!outline.intersects(rect))
+        return false;
+    return !shape.locked || (largerThanAPoint && !outline.contains(rect));
+}
+
 SArray<SShape *> SLayer::shapesInRect(const QRectF &rect) const
 {
     SArray<SShape *> found;
-    const bool largerThanAPoint = rect.width() > 1 || rect.height() > 1;
     for (int i = shapes.count - 1; i >= 0; --i) {
-        SShape *shape = shapes[i];
-        if (shape->type != ShapeText && !meets(shape->pickBox(), rect))
-            continue;
-        const QPainterPath outline = shape->documentOutline();
-        if (!outline.intersects(rect))
-            continue;
-        if (shape->locked && (!largerThanAPoint || outline.contains(rect)))
-            continue;
-        found.append(shape);
+        if (marqueeFinds(*shapes[i], rect))
+            found.append(shapes[i]);
     }
     return found;
 }

@@ -11,6 +11,10 @@
 
 class SDocument;
 
+// Whether a marquee over rect takes the shape: its outline meets rect, and
+// when it is locked, rect is larger than 1 x 1 and not wholly inside it.
+bool marqueeFinds(const SShape &shape, const QRectF &rect);
+
 // An ordered list of shapes, bottom first. The layer lists its shapes; the
 // document owns them. Whenever the list changes every shape's index and
 // layer pointer are set again from it.
@@ -50,9 +54,8 @@ public:
     // From the top down, the first unlocked shape whose hit outline holds the
     // point; failing that, with alsoStrokes, the first whose stroke band does.
     SShape *shapeAt(const QPointF &point, bool alsoStrokes) const;
-    // Top first, the shapes whose outline meets rect. A locked shape only
-    // when rect is larger than 1 x 1 and not wholly inside its outline, so a
-    // click inside it does not pick it and a marquee across it does.
+    // Top first, the shapes marqueeFinds takes: a click inside a locked
+    // shape does not pick it, and a marquee across it does.
     SArray<SShape *> shapesInRect(const QRectF &rect) const;
 
     // Paints the shapes bottom to top (painting.cpp).

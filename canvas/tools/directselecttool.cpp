@@ -89,7 +89,7 @@ void DirectSelectTool::marqueeSelect(const QPointF &pos)
     marquee.update(ctx.pointer().pressPoint, pos, ctx.pointer().shiftAlone(), ctx.view(), nullptr);
     const ShapeSelection &selected = ctx.selection();
     if (selected.isEmpty()) {
-        ctx.selectShapes(ctx.document().shapesInRect(marquee.document));
+        ctx.selectShapes(marqueeShapes.shapesInRect(ctx.document(), marquee.document));
         return;
     }
     PointSelection &points = ctx.points();
@@ -132,6 +132,7 @@ void DirectSelectTool::release(const QPointF &pos, bool fromMenu)
     }
     ctx.refreshPanels();
     marquee.clear();
+    marqueeShapes.clear();
 }
 
 void DirectSelectTool::doubleClick(const QPointF &pos)
@@ -144,6 +145,7 @@ void DirectSelectTool::cancel()
     draggingPoints = false;
     pointOffset = {};
     marquee.clear();
+    marqueeShapes.clear();
 }
 
 void DirectSelectTool::paintOverlay(QPainter &painter, const QTransform &view)

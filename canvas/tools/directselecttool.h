@@ -2,6 +2,7 @@
 
 #include "canvas/tools/canvastool.h"
 #include "canvas/tools/rubberband.h"
+#include "model/marqueeindex.h"
 #include "geometry/pathnode.h"
 
 // The direct-select tool: picks and marquee-selects the anchors and
@@ -29,4 +30,5 @@ private:
     SPathNode grabbedPoint;
     SPoint pointOffset; // the live offset of a point drag, for the preview
     RubberBand marquee;
+    MarqueeIndex marqueeShapes; // what the marquee may take, while it is dragged
 };

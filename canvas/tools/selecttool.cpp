@@ -62,7 +62,7 @@ void SelectTool::move(const QPointF &pos)
     if (drag == Drag::None && ctx.frame().hitPart == PartNothing) {
         marquee.update(pointer.pressPoint, pos, pointer.shiftAlone(), ctx.view(), nullptr);
         ctx.selection().clear();
-        for (SShape *shape : ctx.document().shapesInRect(marquee.document))
+        for (SShape *shape : marqueeShapes.shapesInRect(ctx.document(), marquee.document))
             ctx.selectWithGroup(shape);
         ctx.rebuildFrame();
         return;
@@ -118,6 +118,7 @@ void SelectTool::release(const QPointF &pos, bool)
     ctx.collectGuides();
     ctx.refreshPanels();
     marquee.clear();
+    marqueeShapes.clear();
     pressedShape = nullptr;
 }
 
@@ -131,6 +132,7 @@ void SelectTool::cancel()
     drag = Drag::None;
     pressedShape = nullptr;
     marquee.clear();
+    marqueeShapes.clear();
 }
 
 void SelectTool::hoverCursor(const QPointF &pos)

@@ -2,6 +2,7 @@
 
 #include "canvas/tools/canvastool.h"
 #include "canvas/tools/rubberband.h"
+#include "model/marqueeindex.h"
 
 class SShape;
 
@@ -37,6 +38,7 @@ private:
     Drag drag = Drag::None;
     SShape *pressedShape = nullptr;
     RubberBand marquee;
+    MarqueeIndex marqueeShapes; // what the marquee may take, while it is dragged
 };
 
 // A double click with a selection tool: on a text it opens the text panel,

@@ -2,6 +2,7 @@
 // picking shapes, the view's zoom, and the canvas.
 #include "canvas/smartguides.h"
 #include "model/document.h"
+#include "model/marqueeindex.h"
 #include "geometry/pathdata.h"
 #include "support/geometrycompare.h"
 
@@ -248,7 +249,12 @@ void TestDocument::pickingFindsWhatTheOutlinesHold()
     };
     SDocument doc;
     SLayer *layer = doc.layers[0];
+    SLayer *upper = doc.addLayer();
+    doc.selectedLayers.append(layer);
+    doc.selectedLayers.append(upper);
     for (int i = 0; i < 300; ++i) {
+        if (i == 150)
+            layer = upper;
         const QRectF box(uniform(0, 3000), uniform(0, 2000), uniform(0.5, 200), uniform(0.5, 200));
         SShape *shape = nullptr;
         switch (i % 6) {
@@ -275,28 +281,57 @@ void TestDocument::pickingFindsWhatTheOutlinesHold()
         shape->matrix = multiply(shape->matrix, fromQt(turn));
         shape->locked = random() % 10 == 0;
     }
+    // A shape without nodes has a box about its centre but no outline.
+    upper->addRect(QRectF(1000, 1000, 50, 50))->nodes = NodeList();
+    // Top first: the upper layer's shapes, then the lower's.
+    std::vector<SShape *> topFirst;
+    for (SLayer *searched : {upper, doc.layers[0]}) {
+        for (int i = searched->shapes.count - 1; i >= 0; --i)
+            topFirst.push_back(searched->shapes[i]);
+    }
+    auto listed = [](const SArray<SShape *> &shapes) { return std::vector<SShape *>(shapes.begin(), shapes.end()); };
+    // One index for every marquee, as a drag keeps it.
+    MarqueeIndex index;
     for (int k = 0; k < 150; ++k) {
         const QPointF point(uniform(-200, 3400), uniform(-200, 2400));
         for (bool alsoStrokes : {false, true}) {
+            // Layer by layer, the areas before the stroke bands.
             SShape *expected = nullptr;
-            for (int i = layer->shapes.count - 1; i >= 0 && !expected; --i) {
-                if (!layer->shapes[i]->locked && layer->shapes[i]->hitOutline().contains(point))
-                    expected = layer->shapes[i];
-            }
-            for (int i = layer->shapes.count - 1; alsoStrokes && i >= 0 && !expected; --i) {
-                if (!layer->shapes[i]->locked && layer->shapes[i]->strokeHitOutline().contains(point))
-                    expected = layer->shapes[i];
+            for (SLayer *searched : {upper, doc.layers[0]}) {
+                for (int i = searched->shapes.count - 1; i >= 0 && !expected; --i) {
+                    if (!searched->shapes[i]->locked && searched->shapes[i]->hitOutline().contains(point))
+                        expected = searched->shapes[i];
+                }
+                for (int i = searched->shapes.count - 1; alsoStrokes && i >= 0 && !expected; --i) {
+                    if (!searched->shapes[i]->locked && searched->shapes[i]->strokeHitOutline().contains(point))
+                        expected = searched->shapes[i];
+                }
             }
             QCOMPARE(doc.shapeAt(point, alsoStrokes), expected);
         }
-        const QRectF marquee(point, QSizeF(uniform(0, 300), uniform(0, 300)));
-        int expected = 0;
-        for (SShape *shape : layer->shapes) {
+        // From a point to a third of the page: small marquees cross
+        // shapes, large ones hold many whole.
+        const double side = k % 3 == 0 ? 1200 : 300;
+        const QRectF marquee(point, QSizeF(uniform(0, side), uniform(0, side)));
+        std::vector<SShape *> expected;
+        for (SShape *shape : topFirst) {
             const QPainterPath outline = shape->documentOutline();
-            expected += outline.intersects(marquee) && !(shape->locked && outline.contains(marquee));
+            if (outline.intersects(marquee) && !(shape->locked && outline.contains(marquee)))
+                expected.push_back(shape);
         }
-        QCOMPARE(doc.shapesInRect(marquee).count, expected);
+        QCOMPARE(listed(doc.shapesInRect(marquee)), expected);
+        QCOMPARE(listed(index.shapesInRect(doc, marquee)), expected);
     }
+    // A recorded change finds the boxes again: a shape moved into the
+    // marquee is taken.
+    const QRectF corner(-2000, -2000, 1000, 1000);
+    QVERIFY(index.shapesInRect(doc, corner).isEmpty());
+    SShape *moved = upper->shapes[upper->shapes.count - 3]; // a polygon: a text is tried everywhere
+    QCOMPARE(moved->basicType, BasicPolygon);
+    const QPointF away = corner.center() - moved->pickBox().center();
+    moved->matrix = multiply(moved->matrix, fromQt(QTransform::fromTranslate(away.x(), away.y())));
+    doc.undoStack->record({upper});
+    QCOMPARE(listed(index.shapesInRect(doc, corner)), std::vector<SShape *>{moved});
 }
 
 void TestDocument::searchesSelectedLayersTopFirst()
