@@ -36,8 +36,6 @@ void diagnosticToStandardError(std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-void dropDiagnostic(std::string_view) {}
-
 // Qt's own notes about its set-up (no runtime folder, no screen) are not
 // the user's concern; its critical messages still reach standard error.
 void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)

@@ -25,3 +25,10 @@ void setDiagnosticSink(DiagnosticSink sink)
 {
     currentSink.store(sink ? sink : writeToStandardOutput, std::memory_order_relaxed);
 }
+
+void dropDiagnostic(std::string_view) {}
+
+bool diagnosticsHeard()
+{
+    return currentSink.load(std::memory_order_relaxed) != dropDiagnostic;
+}

@@ -13,3 +13,10 @@ void writeDiagnostic(std::string_view text);
 
 // Routes every later diagnostic to sink; nullptr restores standard output.
 void setDiagnosticSink(DiagnosticSink sink);
+
+// The sink of a program that shows no diagnostics.
+void dropDiagnostic(std::string_view text);
+
+// False while diagnostics are dropped: a stage that reports on each of a
+// million regions skips making the lines.
+bool diagnosticsHeard();

@@ -278,7 +278,8 @@ void clusteredPalette(Tracer &t)
                                                   size_t(first[size_t(c) + 1] - first[size_t(c)]));
         means[size_t(c)] = clusterColour(own);
         clustered += own.size();
-        writeDiagnostic(colourText(means[size_t(c)]));
+        if (diagnosticsHeard())
+            writeDiagnostic(colourText(means[size_t(c)]));
     }
     for (size_t i = 0; i < t.regions.size(); ++i) {
         t.regions[i].paletteIndex = cluster[i];

@@ -19,8 +19,6 @@
 
 namespace {
 
-void dropDiagnostic(std::string_view) {}
-
 // The regions that have an outline (the outside has none).
 std::vector<const TraceRegion *> outlinedRegions(const Tracer &t)
 {

@@ -12,8 +12,6 @@
 
 namespace {
 
-void dropDiagnostic(std::string_view) {}
-
 // A red disc and a blue square on white.
 QImage artwork(int size)
 {
