@@ -1,29 +1,18 @@
 #include "cli/clicommand.h"
-#include "cli/shapeblockqueue.h"
+#include "cli/writewhilemaking.h"
 
 #include "formats/nativewriter.h"
 #include "formats/svgimport.h"
 
-#include <thread>
-
 namespace {
 
-// Saves a plain file's document while its shapes are made: one thread makes
-// them, the writer writes each block as it comes, and the file is the one
-// making them all first would give. Prints what the import simplified.
-FileReport writeWhileMaking(SDocument &doc, PlainSvgImport &import, const std::string &input,
-                            const QString &output)
+// Saves a plain file's document while its shapes are made. Prints what the
+// import simplified.
+FileReport writePlainFile(SDocument &doc, PlainSvgImport &import, const std::string &input, const QString &output)
 {
-    ShapeBlockQueue queue;
     FileReport read;
-    std::thread making([&] {
-        read = import.makeShapes([&queue](ShapeBlock block) { queue.put(std::move(block)); });
-        queue.end();
-    });
     const FileReport written =
-        writeDocument(doc, output, [&queue](ShapeBlock done) { return queue.take(std::move(done)); });
-    queue.stop(); // a failed write takes no more
-    making.join();
+        writeWhileMaking(doc, output, [&](const HandShapes &hand) { read = import.makeShapes(hand); });
     reportSimplifications(input, read);
     return written;
 }
@@ -51,7 +40,7 @@ int run(CliArgs args)
     if (const int status = openDocument(input, doc, &plain))
         return status;
     const QString path = QString::fromStdString(output);
-    const FileReport written = plain ? writeWhileMaking(doc, *plain, input, path) : writeDocument(doc, path);
+    const FileReport written = plain ? writePlainFile(doc, *plain, input, path) : writeDocument(doc, path);
     if (!written.ok())
         return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;

@@ -1,4 +1,5 @@
 #include "cli/clicommand.h"
+#include "cli/writewhilemaking.h"
 
 #include "formats/nativewriter.h"
 #include "formats/svgvalues.h"
@@ -140,9 +141,12 @@ int run(CliArgs args)
     TraceShapeMaker maker(tracer, 1,
                           scaleAndMove(float(image.width()) / float(traced.width()),
                                        float(image.height()) / float(traced.height()), {}));
-    const FileReport written =
-        writeDocument(doc, QString::fromStdString(output), [&maker](ShapeBlock) { return maker.next(); });
-    tracer.release();
+    const FileReport written = writeWhileMaking(doc, QString::fromStdString(output), [&maker](const HandShapes &hand) {
+        for (ShapeBlock block = maker.next(); !block.empty(); block = maker.next())
+            hand(std::move(block));
+    });
+    // The trace's lists are left to go with the process, which ends here:
+    // freeing a noisy image's hundreds of thousands of them takes a while.
     if (!written.ok())
         return fail(ExitCannotWrite, "cannot write " + output + ": " + written.detail.toStdString());
     return ExitOk;
