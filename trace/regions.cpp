@@ -59,6 +59,10 @@ struct Growing {
     std::vector<GrowingRegion> regions;
     std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
     std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
+    // By grid index, for an alias cell: the end of its ramp nearer to it in
+    // colour, kept while neither its colour nor its ends' can have changed;
+    // -1 when not known.
+    std::vector<int> nearerEnd;
 
     // An alias cell first takes the region's mean so that it does not
     // shift the mean.
@@ -66,8 +70,10 @@ struct Growing {
     {
         TraceCell &c = t.cells[size_t(cellIndex)];
         GrowingRegion &r = regions[size_t(regionId)];
-        if (isAlias[size_t(cellIndex)] && r.cellCount > 0)
+        if (isAlias[size_t(cellIndex)] && r.cellCount > 0) {
             c.colour = r.colour;
+            nearerEnd[size_t(cellIndex)] = -1;
+        }
         regionOf[size_t(cellIndex)] = regionId;
         r.cells.push_back(cellIndex);
         r.count(c.colour, 1);
@@ -165,16 +171,31 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
 void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
 {
     Tracer &t = g.t;
-    for (int ci : aliasCells) {
+    // The end of the cell's ramp nearer to it in colour; -1 without a ramp.
+    auto nearerEndOf = [&](int ci) {
+        int &known = g.nearerEnd[size_t(ci)];
+        if (known >= 0)
+            return known;
         const TraceCell &c = t.cells[size_t(ci)];
         if (c.aliasRamp < 0) {
             writeDiagnostic("error pAliasEdge\n");
-            continue;
+            return -1;
         }
         const AliasRamp &ramp = t.aliasRamps[size_t(c.aliasRamp)];
         const TraceCell &a = t.cells[size_t(ramp.first)], &b = t.cells[size_t(ramp.last)];
         const bool nearerA = colourDistance(c.colour, b.colour) > colourDistance(c.colour, a.colour);
-        const int side = g.regionOf[size_t(nearerA ? ramp.first : ramp.last)];
+        const int end = nearerA ? ramp.first : ramp.last;
+        // Only alias cells change colour (see add): an end that is one is
+        // compared again every pass.
+        if (!g.isAlias[size_t(ramp.first)] && !g.isAlias[size_t(ramp.last)])
+            known = end;
+        return end;
+    };
+    for (int ci : aliasCells) {
+        const int end = nearerEndOf(ci);
+        if (end < 0)
+            continue;
+        const int side = g.regionOf[size_t(end)];
         if (side < 0 || side == g.regionOf[size_t(ci)])
             continue;
         g.removeFromRegion(ci);
@@ -188,12 +209,15 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 {
     std::vector<int> newId(grown.size(), -1);
     t.regions.clear();
+    t.regions.reserve(size_t(
+        std::count_if(grown.begin(), grown.end(), [](const GrowingRegion &r) { return r.cellCount > 0; })));
     for (size_t i = 0; i < grown.size(); ++i) {
         if (grown[i].cellCount > 0) {
             newId[i] = int(t.regions.size());
             TraceRegion &r = t.regions.emplace_back();
             r.colour = grown[i].colour;
             r.cellCount = grown[i].cellCount;
+            r.cells.reserve(size_t(r.cellCount));
         }
     }
     std::vector<GrowingRegion>().swap(grown);
@@ -211,7 +235,7 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size())};
+    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1)};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {
@@ -226,9 +250,11 @@ void Tracer::growRegions()
                 growFrom(g, index(x, y), pass, grown);
         }
         assignAliasCells(g, aliasCells);
-        const auto live = std::count_if(g.regions.begin(), g.regions.end(),
-                                        [](const GrowingRegion &r) { return r.cellCount > 0; });
-        writeDiagnostic(" num Blocks2: " + std::to_string(live) + "\n");
+        if (diagnosticsHeard()) {
+            const auto live = std::count_if(g.regions.begin(), g.regions.end(),
+                                            [](const GrowingRegion &r) { return r.cellCount > 0; });
+            writeDiagnostic(" num Blocks2: " + std::to_string(live) + "\n");
+        }
     }
     keepLiveRegions(*this, g.regions);
 }
