@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 namespace {
@@ -48,6 +49,8 @@ float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
 // Bucket key to a range of points: open addressing in one array, as noisy
 // images look up sixteen buckets for each of a million points. The ranges
 // stay where they are once inserted, so a range's address stays valid.
+// Most buckets looked up are empty: a bit per key hash, in an array a
+// fraction of the table's size, answers most of those without a probe.
 class BucketTable {
 public:
     using Key = long long;
@@ -60,10 +63,13 @@ public:
             size *= 2;
         entries.assign(size, {kEmpty, {0, 0}});
         mask = size - 1;
+        filled.assign(size / 16, 0); // four bits for each slot
     }
 
     Range *insert(Key key, Range range)
     {
+        const size_t bit = filterBitOf(key);
+        filled[bit / 64] |= uint64_t(1) << (bit % 64);
         size_t i = slotOf(key);
         while (entries[i].first != kEmpty)
             i = (i + 1) & mask;
@@ -74,6 +80,9 @@ public:
     // The key's range, null when the bucket holds no point.
     Range *find(Key key)
     {
+        const size_t bit = filterBitOf(key);
+        if (!(filled[bit / 64] >> (bit % 64) & 1))
+            return nullptr;
         for (size_t i = slotOf(key);; i = (i + 1) & mask) {
             if (entries[i].first == key)
                 return &entries[i].second;
@@ -85,9 +94,14 @@ public:
 private:
     static constexpr Key kEmpty = -1; // keys are never negative
     size_t slotOf(Key key) const { return size_t((unsigned long long)key * 0x9E3779B97F4A7C15ull >> 20) & mask; }
+    size_t filterBitOf(Key key) const
+    {
+        return size_t((unsigned long long)key * 0xC2B2AE3D27D4EB4Full >> 17) & (filled.size() * 64 - 1);
+    }
 
     std::vector<std::pair<Key, Range>> entries;
     size_t mask = 0;
+    std::vector<uint64_t> filled; // by filterBitOf
 };
 
 // DBSCAN with a minimum cluster size of 1: every point is a core point, so
@@ -165,12 +179,24 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
             float v[4];
             channels(points[size_t(p)], v);
             int b[4], side[4];
+            float gap[4]; // to the bucket's side nearer the point, squared
             for (int k = 0; k < 4; ++k) {
                 const float floor = std::floor(v[k]);
                 b[k] = int(floor);
-                side[k] = v[k] - floor < 0.5f ? -1 : 1;
+                const float within = v[k] - floor;
+                side[k] = within < 0.5f ? -1 : 1;
+                const float g = side[k] < 0 ? within : 1 - within;
+                gap[k] = g * g;
             }
             for (int near = 0; near < 16; ++near) {
+                // A bucket across sides whose gaps add up to the radius (half
+                // a bucket) or more holds no point within it; the margin
+                // keeps points the rounding of gap would otherwise skip.
+                float across = 0;
+                for (int k = 0; k < 4; ++k)
+                    across += ((near >> k) & 1) * gap[k];
+                if (across > 0.25f * 1.001f)
+                    continue;
                 int nb[4];
                 for (int k = 0; k < 4; ++k)
                     nb[k] = b[k] + ((near >> k) & 1) * side[k];

@@ -1,13 +1,15 @@
 // The tracing engine on small generated images: regions, where their
 // outlines run relative to the pixel grid and the edges, noise merging, the
-// two-colour palette, region colours under hatching and thin lines, and the
-// same result on any number of threads.
+// two-colour palette, the palette's groups of near colours, region colours
+// under hatching and thin lines, and the same result on any number of
+// threads.
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -15,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -221,6 +224,8 @@ private Q_SLOTS:
     void noiseMerging_data();
     void noiseMerging();
     void twoColourPalette();
+    void paletteJoinsChainsOfNearColours_data();
+    void paletteJoinsChainsOfNearColours();
     void awkwardImages_data();
     void awkwardImages();
     void processWideEngineStartsWithDefaults();
@@ -348,6 +353,71 @@ void TestTracer::twoColourPalette()
         palette.insert(r->paletteIndex);
     QCOMPARE(palette.size(), size_t(2));
     QVERIFY(everyLoopClosed(t));
+}
+
+// The palette puts two regions in one colour exactly when a chain of
+// region colours, each less than 0.01 from the next, joins them: checked
+// against every pair of colours, joined by union-find. The colours crowd
+// round the corners of a 0.02 lattice, where the search's buckets meet.
+void TestTracer::paletteJoinsChainsOfNearColours_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<float>("jitter");
+
+    QTest::newRow("near the lattice") << 1u << 0.008f;
+    QTest::newRow("chains across buckets") << 2u << 0.012f;
+    QTest::newRow("loose") << 3u << 0.03f;
+}
+
+void TestTracer::paletteJoinsChainsOfNearColours()
+{
+    QFETCH(uint, seed);
+    QFETCH(float, jitter);
+    QRandomGenerator random(seed);
+    auto near = [&](int steps) {
+        const float lattice = 0.02f * float(random.bounded(steps + 1));
+        return std::clamp(lattice + jitter * float(random.generateDouble() * 2 - 1), 0.0f, 1.0f);
+    };
+    Tracer t;
+    t.regions.resize(3000);
+    for (size_t i = 0; i < t.regions.size(); ++i) {
+        TraceRegion &r = t.regions[i];
+        r.cellCount = 1 + int(random.bounded(20));
+        // A few undefined colours (the outside) and a few opaque ones.
+        if (i % 500 == 0)
+            r.colour = HsvaColour{};
+        else
+            r.colour = {near(4), near(4), near(4), i % 3 ? 1.0f : near(4)};
+    }
+    t.buildPalette();
+
+    std::vector<size_t> parent(t.regions.size());
+    std::iota(parent.begin(), parent.end(), size_t(0));
+    auto root = [&](size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t i = 0; i < t.regions.size(); ++i) {
+        for (size_t j = i + 1; j < t.regions.size(); ++j) {
+            const HsvaColour &a = t.regions[i].colour, &b = t.regions[j].colour;
+            const float dh = a.h - b.h, ds = a.s - b.s, dv = a.v - b.v, da = a.a - b.a;
+            if (dh * dh + ds * ds + dv * dv + da * da < 0.01f * 0.01f)
+                parent[root(i)] = root(j);
+        }
+    }
+    // The same partition: each group of the oracle is one palette colour of
+    // its own.
+    std::map<size_t, int> colourOfGroup;
+    std::map<int, size_t> groupOfColour;
+    for (size_t i = 0; i < t.regions.size(); ++i) {
+        const int colour = t.regions[i].paletteIndex;
+        QVERIFY(colour >= 0);
+        QCOMPARE(colourOfGroup.emplace(root(i), colour).first->second, colour);
+        QCOMPARE(groupOfColour.emplace(colour, root(i)).first->second, root(i));
+    }
+    QCOMPARE(t.palette.size(), colourOfGroup.size());
+    QVERIFY(colourOfGroup.size() > 10 && colourOfGroup.size() < t.regions.size() / 2);
 }
 
 // Images that must trace without crashing, each loop closed.
