@@ -60,12 +60,16 @@ void MarqueeIndex::build(SDocument &doc)
         const SArray<SShape *> &list = layers[l]->shapes;
         for (int i = list.count - 1; i >= 0; --i) {
             SShape *shape = list[i];
-            const QRectF box = shape->type == ShapeText ? QRectF() : shape->pickBox();
-            if (shape->type != ShapeText
-                && (std::isnan(box.left()) || std::isnan(box.top()) || std::isnan(box.right()) || std::isnan(box.bottom())))
+            if (shape->type == ShapeText) {
+                shapes.push_back(shape);
+                boxes.push_back(everywhere);
+                continue;
+            }
+            const QRectF box = shape->pickBox();
+            if (std::isnan(box.left()) || std::isnan(box.top()) || std::isnan(box.right()) || std::isnan(box.bottom()))
                 continue;
             shapes.push_back(shape);
-            boxes.push_back(shape->type == ShapeText ? everywhere : gridBox(box));
+            boxes.push_back(gridBox(box));
         }
     }
     grid.assign(boxes);

@@ -391,6 +391,8 @@ void closeOutlines(Tracer &t)
         for (int k = begin; k < end; ++k)
             unclosed[size_t(k)] = closeRegionOutline(t, t.regions[size_t(k)]);
     });
-    for (size_t k = 0; k < t.regions.size() && diagnosticsHeard(); ++k)
+    if (!diagnosticsHeard())
+        return;
+    for (size_t k = 0; k < t.regions.size(); ++k)
         reportOutline(t.regions[k], unclosed[k]);
 }

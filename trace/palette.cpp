@@ -299,12 +299,13 @@ void clusteredPalette(Tracer &t)
         members[size_t(filled[size_t(cluster[i])]++)] = {points[i], double(std::max(t.regions[i].cellCount, 1))};
     std::vector<HsvaColour> means(static_cast<size_t>(clusterCount));
     size_t clustered = 0;
+    const bool listColours = diagnosticsHeard();
     for (int c = 0; c < clusterCount; ++c) {
         const std::span<const WeightedColour> own(members.data() + first[size_t(c)],
                                                   size_t(first[size_t(c) + 1] - first[size_t(c)]));
         means[size_t(c)] = clusterColour(own);
         clustered += own.size();
-        if (diagnosticsHeard())
+        if (listColours)
             writeDiagnostic(colourText(means[size_t(c)]));
     }
     for (size_t i = 0; i < t.regions.size(); ++i) {
