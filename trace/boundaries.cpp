@@ -32,7 +32,9 @@ void labelRegions(Tracer &t)
 {
     t.regions.clear();
     t.pieces.clear();
-    std::vector<int> stack;
+    // Each region's cells gather in `found` and are copied once, at their
+    // number: most regions of a noisy image hold a few cells.
+    std::vector<int> stack, found;
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int y = 0; y < t.gridHeight; ++y) {
         for (int x = 0; x < t.gridWidth; ++x) {
@@ -45,10 +47,11 @@ void labelRegions(Tracer &t)
             region.paletteIndex = seed.paletteIndex;
             seed.label = label;
             stack.assign(1, t.index(x, y));
+            found.clear();
             while (!stack.empty()) {
                 const int ci = stack.back();
                 stack.pop_back();
-                region.cells.push_back(ci);
+                found.push_back(ci);
                 const int cx = t.columnOf(ci), cy = t.rowOf(ci);
                 for (const auto &step : steps) {
                     const int nx = cx + step[0], ny = cy + step[1];
@@ -61,7 +64,8 @@ void labelRegions(Tracer &t)
                     }
                 }
             }
-            region.cellCount = int(region.cells.size());
+            region.cells.assign(found.begin(), found.end());
+            region.cellCount = int(found.size());
             t.regions.push_back(std::move(region));
         }
     }
@@ -165,17 +169,6 @@ void walkBoundaries(Tracer &t)
     }
 }
 
-void attachPiecesToRegions(Tracer &t)
-{
-    for (int p = 0; p < int(t.pieces.size()); ++p) {
-        const BoundaryPiece &piece = t.pieces[size_t(p)];
-        if (piece.firstRegion > 0)
-            t.regions[size_t(piece.firstRegion)].pieces.push_back({p, true});
-        if (piece.secondRegion > 0)
-            t.regions[size_t(piece.secondRegion)].pieces.push_back({p, false});
-    }
-}
-
 // The share of the region's boundary steps that lie on edge lines; a
 // boundary with the outside counts as smooth.
 float smoothness(const Tracer &t, const TraceRegion &r)
@@ -231,7 +224,7 @@ void mergeNoiseRegions(Tracer &t)
 {
     const int n = t.parameters.noiseLevel;
     const float limit = t.parameters.twoColours ? n * 0.1f + 0.5f : n * 0.035f + 0.5f;
-    attachPiecesToRegions(t);
+    attachPieces(t, AttachedPieces::All);
     for (size_t ri = 1; ri < t.regions.size(); ++ri) {
         TraceRegion &r = t.regions[ri];
         if (r.cellCount == 0)

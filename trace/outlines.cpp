@@ -366,6 +366,36 @@ void moveToImagePixels(Tracer &t)
     }
 }
 
+void attachPieces(Tracer &t, AttachedPieces which)
+{
+    auto attached = [&t, which](const BoundaryPiece &piece) {
+        return which == AttachedPieces::All || !piece.cubics.empty();
+    };
+    // Each region's list is made at its final size: a noisy image has
+    // hundreds of thousands of regions of a few pieces each, and growing
+    // every list by doubling cost more than counting first.
+    std::vector<int> counts(t.regions.size(), 0);
+    for (const BoundaryPiece &piece : t.pieces) {
+        if (!attached(piece))
+            continue;
+        if (piece.firstRegion > 0)
+            ++counts[size_t(piece.firstRegion)];
+        if (piece.secondRegion > 0)
+            ++counts[size_t(piece.secondRegion)];
+    }
+    for (size_t r = 0; r < t.regions.size(); ++r)
+        t.regions[r].pieces.reserve(t.regions[r].pieces.size() + size_t(counts[r]));
+    for (int k = 0; k < int(t.pieces.size()); ++k) {
+        const BoundaryPiece &piece = t.pieces[size_t(k)];
+        if (!attached(piece))
+            continue;
+        if (piece.firstRegion > 0)
+            t.regions[size_t(piece.firstRegion)].pieces.push_back({k, true});
+        if (piece.secondRegion > 0)
+            t.regions[size_t(piece.secondRegion)].pieces.push_back({k, false});
+    }
+}
+
 void fitPieces(Tracer &t)
 {
     // Each piece is fitted on its own; attaching follows in piece order.
@@ -373,15 +403,7 @@ void fitPieces(Tracer &t)
         for (int k = begin; k < end; ++k)
             fitPiece(t.pieces[size_t(k)], t.parameters.pathTolerance);
     });
-    for (int k = 0; k < int(t.pieces.size()); ++k) {
-        const BoundaryPiece &piece = t.pieces[size_t(k)];
-        if (piece.cubics.empty())
-            continue;
-        if (piece.firstRegion > 0)
-            t.regions[size_t(piece.firstRegion)].pieces.push_back({k, true});
-        if (piece.secondRegion > 0)
-            t.regions[size_t(piece.secondRegion)].pieces.push_back({k, false});
-    }
+    attachPieces(t, AttachedPieces::Fitted);
 }
 
 void closeOutlines(Tracer &t)

@@ -16,6 +16,21 @@ namespace {
 
 constexpr int kPasses = 10;
 constexpr float kGrowingHueWeight = 0.1225f;
+constexpr int kFirstSettlingPass = 2;
+
+// Calls visit with the grid index of each of the cell's four neighbours
+// that lie inside the grid.
+template <typename Visit>
+void forEachNeighbour(const Tracer &t, int cellIndex, Visit &&visit)
+{
+    static constexpr int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const int cx = t.columnOf(cellIndex), cy = t.rowOf(cellIndex);
+    for (const auto &step : steps) {
+        const int nx = cx + step[0], ny = cy + step[1];
+        if (t.insideGrid(nx, ny))
+            visit(t.index(nx, ny));
+    }
+}
 
 bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark[1] == 2; }
 
@@ -63,6 +78,9 @@ struct Growing {
     // colour, kept while neither its colour nor its ends' can have changed;
     // -1 when not known.
     std::vector<int> nearerEnd;
+    // By region: the pass before which growing it again would join nothing
+    // (see growFrom); 0 while not known.
+    std::vector<uint8_t> settledUntil;
 
     // An alias cell first takes the region's mean so that it does not
     // shift the mean.
@@ -100,16 +118,30 @@ struct Growing {
         }
         dst.join(src);
     }
+
+    // The region's colour or cells changed: neither it nor the regions next
+    // to it know when they would next join.
+    void unsettleAround(int regionId)
+    {
+        settledUntil[size_t(regionId)] = 0;
+        for (int ci : regions[size_t(regionId)].cells) {
+            if (regionOf[size_t(ci)] != regionId)
+                continue;
+            forEachNeighbour(t, ci, [this](int ni) {
+                if (regionOf[size_t(ni)] >= 0)
+                    settledUntil[size_t(regionOf[size_t(ni)])] = 0;
+            });
+        }
+    }
 };
 
-// The three join rules: nearly equal colours; from pass 6 on also two dark
-// colours, or two light greys, of nearly equal brightness.
-bool joins(const HsvaColour &n, const HsvaColour &c, int pass, float threshold)
+// The threshold of nearly equal colours, loosened pass by pass.
+float joinThreshold(int pass) { return float(std::min(pass, 8) + 1) * 0.01f; }
+
+// The rule that joins from pass 6 on: two dark colours, or two light greys,
+// of nearly equal brightness.
+bool joinsByBrightness(const HsvaColour &n, const HsvaColour &c)
 {
-    if (colourDistance(n, c, kGrowingHueWeight) < threshold)
-        return true;
-    if (pass < 6)
-        return false;
     const bool undefined = (n.a < -0.5f) != (c.a < -0.5f);
     const float luma = undefined ? 1 : std::abs(n.a * (1 + n.v) - c.a * (1 + c.v));
     if (luma >= 0.1f)
@@ -122,6 +154,33 @@ bool joins(const HsvaColour &n, const HsvaColour &c, int pass, float threshold)
     return nva > 0.85f && cva > 0.85f && 0.6f * difference < 0.6f && n.s < 0.25f && c.s < 0.25f;
 }
 
+// The first pass after `pass` at which a neighbour of colour n would join a
+// region of colour c, whose colours are `distance` apart; kPasses when none
+// would. Alias cells are not joined before pass 4.
+int firstJoiningPass(const HsvaColour &n, const HsvaColour &c, float distance, bool alias, int pass)
+{
+    // From pass 6 on, two colours of nearly equal brightness join whatever
+    // the pass: asked once, and only if the distance alone has not joined.
+    enum { NotAsked, Joins, Apart } brightness = NotAsked;
+    for (int later = std::max(pass + 1, alias ? 4 : 0); later < kPasses; ++later) {
+        if (distance < joinThreshold(later))
+            return later;
+        if (later >= 6 && brightness == NotAsked)
+            brightness = joinsByBrightness(n, c) ? Joins : Apart;
+        if (brightness == Joins)
+            return later;
+    }
+    return kPasses;
+}
+
+// A region is grown again every pass, as the threshold loosens, but most
+// regions of a noisy image join nothing for passes on end. From pass
+// kFirstSettlingPass on, a region whose growing joined nothing knows the
+// first pass at which one of its neighbours would join it; it is passed
+// over until then, unless it or a region next to it changes meanwhile.
+// Passing over it joins what growing it would have joined: nothing. The
+// first passes join or move most regions' cells, so knowing there would be
+// wasted.
 void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
 {
     Tracer &t = g.t;
@@ -129,6 +188,7 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
         if (g.isAlias[size_t(start)])
             return;
         g.regions.emplace_back();
+        g.settledUntil.push_back(0);
         grown.push_back(0);
         g.add(int(g.regions.size()) - 1, start);
     }
@@ -136,9 +196,13 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     if (grown[size_t(id)])
         return;
     grown[size_t(id)] = 1;
+    if (pass < g.settledUntil[size_t(id)])
+        return;
 
-    const float threshold = float(std::min(pass, 8) + 1) * 0.01f;
-    static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const float threshold = joinThreshold(pass);
+    const bool settling = pass >= kFirstSettlingPass;
+    int settled = kPasses;
+    bool joined = false;
     // Breadth first: the region's cells in the order they joined, those
     // that join meanwhile (appended to the list) included. Stale entries of
     // cells that moved on are skipped.
@@ -146,29 +210,41 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
         const int ci = g.regions[size_t(id)].cells[w];
         if (g.regionOf[size_t(ci)] != id)
             continue;
-        const int cx = t.columnOf(ci), cy = t.rowOf(ci);
-        for (const auto &step : steps) {
-            const int nx = cx + step[0], ny = cy + step[1];
-            if (!t.insideGrid(nx, ny))
-                continue;
-            const int ni = t.index(nx, ny);
+        forEachNeighbour(t, ci, [&](int ni) {
             const int theirRegion = g.regionOf[size_t(ni)];
-            if (theirRegion == id || (g.isAlias[size_t(ni)] && pass <= 3))
-                continue;
+            if (theirRegion == id)
+                return;
+            const bool alias = g.isAlias[size_t(ni)];
+            if (alias && pass <= 3 && !settling)
+                return;
             const HsvaColour &theirs =
                 theirRegion >= 0 ? g.regions[size_t(theirRegion)].colour : t.cells[size_t(ni)].colour;
-            if (!joins(theirs, g.regions[size_t(id)].colour, pass, threshold))
-                continue;
+            const HsvaColour &ours = g.regions[size_t(id)].colour;
+            const float distance = colourDistance(theirs, ours, kGrowingHueWeight);
+            const bool joins = !(alias && pass <= 3)
+                && (distance < threshold || (pass >= 6 && joinsByBrightness(theirs, ours)));
+            if (!joins) {
+                if (settling && !joined)
+                    settled = std::min(settled, firstJoiningPass(theirs, ours, distance, alias, pass));
+                return;
+            }
+            joined = true;
             if (theirRegion >= 0)
                 g.absorb(id, theirRegion);
             else
                 g.add(id, ni);
-        }
+        });
     }
+    if (!settling)
+        return;
+    if (joined)
+        g.unsettleAround(id);
+    else
+        g.settledUntil[size_t(id)] = uint8_t(settled);
 }
 
 // Each anti-aliasing pixel joins the side of its ramp whose colour is nearer.
-void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
+void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
 {
     Tracer &t = g.t;
     // The end of the cell's ramp nearer to it in colour; -1 without a ramp.
@@ -191,6 +267,7 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
             known = end;
         return end;
     };
+    std::vector<int> changed; // regions that lost or took a cell
     for (int ci : aliasCells) {
         const int end = nearerEndOf(ci);
         if (end < 0)
@@ -198,9 +275,18 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells)
         const int side = g.regionOf[size_t(end)];
         if (side < 0 || side == g.regionOf[size_t(ci)])
             continue;
+        if (pass >= kFirstSettlingPass) {
+            if (g.regionOf[size_t(ci)] >= 0)
+                changed.push_back(g.regionOf[size_t(ci)]);
+            changed.push_back(side);
+        }
         g.removeFromRegion(ci);
         g.add(side, ci);
     }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (int region : changed)
+        g.unsettleAround(region);
 }
 
 // The regions that kept cells, numbered anew in order, each listing its
@@ -235,7 +321,7 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1)};
+    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1), {}};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {
@@ -249,7 +335,7 @@ void Tracer::growRegions()
             for (int x = 0; x < gridWidth; ++x)
                 growFrom(g, index(x, y), pass, grown);
         }
-        assignAliasCells(g, aliasCells);
+        assignAliasCells(g, aliasCells, pass);
         if (diagnosticsHeard()) {
             const auto live = std::count_if(g.regions.begin(), g.regions.end(),
                                             [](const GrowingRegion &r) { return r.cellCount > 0; });
