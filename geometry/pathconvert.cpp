@@ -35,6 +35,7 @@ void finishContour(SArray<SContour> &contours, SContour &c)
 QPainterPath toPainterPath(const NodeList &nodes)
 {
     QPainterPath path;
+    path.reserve(nodes.count); // an element per node
     walkNodes(nodes, [&](const NodeStep &step) {
         switch (step.kind) {
         case NodeStep::Move:

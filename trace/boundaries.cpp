@@ -107,11 +107,18 @@ const EdgeLine *edgeLineBetween(const Tracer &t, const TraceCell &a, const Trace
     return nullptr;
 }
 
+// Whether a walk keeps the points it passes and the offsets towards edge
+// lines, which only the last pass's pieces need: those of the passes before
+// serve to find noise, by their regions and their counts of steps.
+enum class WalkKeeps { Points, Counts };
+
 // Follows the boundary between A's region (on the right) and B's region
 // forwards along grid edges, until it reaches an edge already walked, a third
 // region, or (next to the outside) a turn.
-void walkBoundary(Tracer &t, int ax, int ay, int bx, int by, int rx, int ry, BoundaryPiece &piece)
+void walkBoundary(Tracer &t, int ax, int ay, int bx, int by, int rx, int ry, BoundaryPiece &piece,
+                  WalkKeeps keeps)
 {
+    const bool keep = keeps == WalkKeeps::Points;
     const int v = piece.firstRegion, u = piece.secondRegion;
     for (;;) {
         const float mx = (ax + bx) / 2.0f + 0.5f, my = (ay + by) / 2.0f + 0.5f;
@@ -122,13 +129,18 @@ void walkBoundary(Tracer &t, int ax, int ay, int bx, int by, int rx, int ry, Bou
             return;
         walked = 1;
         if (const EdgeLine *line = edgeLineBetween(t, t.cell(ax, ay), t.cell(bx, by))) {
-            storeOffsetTowards(t, s, *line);
-            storeOffsetTowards(t, e, *line);
+            if (keep) {
+                storeOffsetTowards(t, s, *line);
+                storeOffsetTowards(t, e, *line);
+            }
             ++piece.edgeLineSteps;
         }
-        if (piece.points.empty())
-            piece.points.push_back(s);
-        piece.points.push_back(e);
+        if (keep) {
+            if (piece.points.empty())
+                piece.points.push_back(s);
+            piece.points.push_back(e);
+        }
+        ++piece.steps;
 
         const int a = labelAt(t, ax + rx, ay + ry), b = labelAt(t, bx + rx, by + ry);
         const bool nextToOutside = v == 0 || u == 0;
@@ -148,17 +160,17 @@ void walkBoundary(Tracer &t, int ax, int ay, int bx, int by, int rx, int ry, Bou
     }
 }
 
-void walkBoundaries(Tracer &t)
+void walkBoundaries(Tracer &t, WalkKeeps keeps)
 {
-    auto walkFrom = [&t](int ax, int ay, int bx, int by, int rx, int ry) {
+    auto walkFrom = [&t, keeps](int ax, int ay, int bx, int by, int rx, int ry) {
         const int v = t.cell(ax, ay).label, u = t.cell(bx, by).label;
         if (v == u)
             return;
         BoundaryPiece piece;
         piece.firstRegion = v;
         piece.secondRegion = u;
-        walkBoundary(t, ax, ay, bx, by, rx, ry, piece);
-        if (!piece.points.empty())
+        walkBoundary(t, ax, ay, bx, by, rx, ry, piece, keeps);
+        if (piece.steps > 0)
             t.pieces.push_back(std::move(piece));
     };
     for (int x = 1; x <= t.width + 1; ++x) {
@@ -178,7 +190,7 @@ float smoothness(const Tracer &t, const TraceRegion &r)
     double onEdges = 0, steps = 0;
     for (const AttachedPiece &attached : r.pieces) {
         const BoundaryPiece &piece = t.pieces[size_t(attached.piece)];
-        const double n = double(piece.points.size()) - 1;
+        const double n = piece.steps;
         const bool hasBothRegions = piece.firstRegion > 0 && piece.secondRegion > 0;
         onEdges += hasBothRegions ? piece.edgeLineSteps : n;
         steps += n;
@@ -277,8 +289,9 @@ void Tracer::extractBoundaries()
             resetCells(*this);
             labelRegions(*this);
         }
-        walkBoundaries(*this);
-        if (pass + 1 < passes)
+        const bool last = pass + 1 == passes;
+        walkBoundaries(*this, last ? WalkKeeps::Points : WalkKeeps::Counts);
+        if (!last)
             mergeNoiseRegions(*this);
     }
     // The list grew by doubling over several passes; its spare room would

@@ -245,18 +245,7 @@ void fitPiece(BoundaryPiece &piece, float tolerance)
 std::vector<FittedCubic> contourCubics(const Tracer &t, const std::vector<AttachedPiece> &contour)
 {
     std::vector<FittedCubic> cubics;
-    for (const AttachedPiece &a : contour) {
-        const std::vector<FittedCubic> &own = t.pieces[size_t(a.piece)].cubics;
-        if (!a.reversed) {
-            cubics.insert(cubics.end(), own.begin(), own.end());
-            continue;
-        }
-        for (auto c = own.rbegin(); c != own.rend(); ++c) {
-            FittedCubic r = *c;
-            std::reverse(std::begin(r.p), std::end(r.p));
-            cubics.push_back(r);
-        }
-    }
+    forEachContourCubic(t, contour, [&cubics](const FittedCubic &c) { cubics.push_back(c); });
     return cubics;
 }
 

@@ -4,8 +4,10 @@
 #include "pathops/curvefit.h"
 #include "trace/gridallocator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 class QImage;
@@ -63,6 +65,7 @@ struct BoundaryPiece {
     std::vector<SPoint> points;       // walked, then moved, merged and fitted
     int firstRegion = -1;             // the region of cell A of the walk (on the walk's right)
     int secondRegion = -1;            // the region of cell B
+    int steps = 0;                    // grid edges walked; the points, when kept, are one more
     int edgeLineSteps = 0;            // walk steps that used an edge line
     std::vector<FittedCubic> cubics;
 };
@@ -180,3 +183,23 @@ public:
         return column >= 2 && row >= 2 && column < width + 2 && row < height + 2;
     }
 };
+
+// Calls visit with each of a contour's cubics in drawing order, as
+// contourCubics lists them, without gathering them.
+template <typename Visit>
+void forEachContourCubic(const Tracer &t, const std::vector<AttachedPiece> &contour, Visit &&visit)
+{
+    for (const AttachedPiece &a : contour) {
+        const std::vector<FittedCubic> &own = t.pieces[size_t(a.piece)].cubics;
+        if (!a.reversed) {
+            for (const FittedCubic &c : own)
+                visit(c);
+            continue;
+        }
+        for (auto c = own.rbegin(); c != own.rend(); ++c) {
+            FittedCubic r = *c;
+            std::reverse(std::begin(r.p), std::end(r.p));
+            visit(r);
+        }
+    }
+}

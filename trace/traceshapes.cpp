@@ -14,21 +14,34 @@ namespace {
 // held beside the shapes.
 constexpr size_t kRegionsPerBlock = 4096;
 
+// The region's loops, one subpath each. A loop is built apart and added
+// whole, so that a loop whose steps all collapse to its start adds nothing.
+// A noisy image makes a path for each of hundreds of thousands of regions:
+// the paths are sized once and one loop's memory serves every loop.
 QPainterPath regionPath(const Tracer &tracer, const TraceRegion &region)
 {
-    QPainterPath path;
+    size_t cubics = 0;
     for (const auto &loopPieces : region.contours) {
-        const std::vector<FittedCubic> contour = contourCubics(tracer, loopPieces);
-        if (contour.empty())
-            continue;
-        QPainterPath loop(QPointF(contour.front().p[0].x, contour.front().p[0].y));
-        for (const FittedCubic &c : contour) {
+        for (const AttachedPiece &a : loopPieces)
+            cubics += tracer.pieces[size_t(a.piece)].cubics.size();
+    }
+    QPainterPath path, loop;
+    path.reserve(int(3 * cubics + region.contours.size()));
+    for (const auto &loopPieces : region.contours) {
+        bool started = false;
+        forEachContourCubic(tracer, loopPieces, [&](const FittedCubic &c) {
+            if (!started) {
+                loop.clear();
+                loop.moveTo(c.p[0].x, c.p[0].y);
+                started = true;
+            }
             if (isNearlyStraight(c.p, 3))
                 loop.lineTo(c.p[3].x, c.p[3].y);
             else
                 loop.cubicTo(c.p[1].x, c.p[1].y, c.p[2].x, c.p[2].y, c.p[3].x, c.p[3].y);
-        }
-        path.addPath(loop);
+        });
+        if (started)
+            path.addPath(loop);
     }
     return path;
 }
