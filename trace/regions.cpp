@@ -154,20 +154,30 @@ bool joinsByBrightness(const HsvaColour &n, const HsvaColour &c)
     return nva > 0.85f && cva > 0.85f && 0.6f * difference < 0.6f && n.s < 0.25f && c.s < 0.25f;
 }
 
+// The join rules: nearly equal colours (`distance` apart), by a threshold
+// that loosens pass by pass; from pass 6 on also colours that join by
+// brightness, which byBrightness tells when asked. Alias cells join no
+// region before pass 4.
+template <typename ByBrightness>
+bool joinsAt(int pass, float distance, bool alias, ByBrightness &&byBrightness)
+{
+    if (alias && pass <= 3)
+        return false;
+    return distance < joinThreshold(pass) || (pass >= 6 && byBrightness());
+}
+
 // The first pass after `pass` at which a neighbour of colour n would join a
-// region of colour c, whose colours are `distance` apart; kPasses when none
-// would. Alias cells are not joined before pass 4.
+// region of colour c, `distance` apart; kPasses when none would.
 int firstJoiningPass(const HsvaColour &n, const HsvaColour &c, float distance, bool alias, int pass)
 {
-    // From pass 6 on, two colours of nearly equal brightness join whatever
-    // the pass: asked once, and only if the distance alone has not joined.
     enum { NotAsked, Joins, Apart } brightness = NotAsked;
-    for (int later = std::max(pass + 1, alias ? 4 : 0); later < kPasses; ++later) {
-        if (distance < joinThreshold(later))
-            return later;
-        if (later >= 6 && brightness == NotAsked)
+    auto byBrightness = [&] {
+        if (brightness == NotAsked)
             brightness = joinsByBrightness(n, c) ? Joins : Apart;
-        if (brightness == Joins)
+        return brightness == Joins;
+    };
+    for (int later = pass + 1; later < kPasses; ++later) {
+        if (joinsAt(later, distance, alias, byBrightness))
             return later;
     }
     return kPasses;
@@ -199,7 +209,6 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     if (pass < g.settledUntil[size_t(id)])
         return;
 
-    const float threshold = joinThreshold(pass);
     const bool settling = pass >= kFirstSettlingPass;
     int settled = kPasses;
     bool joined = false;
@@ -216,14 +225,12 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
                 return;
             const bool alias = g.isAlias[size_t(ni)];
             if (alias && pass <= 3 && !settling)
-                return;
+                return; // joins no region yet, and when it might need not be known
             const HsvaColour &theirs =
                 theirRegion >= 0 ? g.regions[size_t(theirRegion)].colour : t.cells[size_t(ni)].colour;
             const HsvaColour &ours = g.regions[size_t(id)].colour;
             const float distance = colourDistance(theirs, ours, kGrowingHueWeight);
-            const bool joins = !(alias && pass <= 3)
-                && (distance < threshold || (pass >= 6 && joinsByBrightness(theirs, ours)));
-            if (!joins) {
+            if (!joinsAt(pass, distance, alias, [&] { return joinsByBrightness(theirs, ours); })) {
                 if (settling && !joined)
                     settled = std::min(settled, firstJoiningPass(theirs, ours, distance, alias, pass));
                 return;
