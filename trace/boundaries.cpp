@@ -32,8 +32,8 @@ void labelRegions(Tracer &t)
 {
     t.regions.clear();
     t.pieces.clear();
-    // Each region's cells gather in `found` and are copied once, at their
-    // number: most regions of a noisy image hold a few cells.
+    // Each region's cells gather in `found` and are copied once their
+    // number is known: most regions of a noisy image hold a few cells.
     std::vector<int> stack, found;
     static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int y = 0; y < t.gridHeight; ++y) {

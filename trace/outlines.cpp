@@ -357,7 +357,7 @@ void moveToImagePixels(Tracer &t)
 
 void attachPieces(Tracer &t, AttachedPieces which)
 {
-    auto attached = [&t, which](const BoundaryPiece &piece) {
+    auto attached = [which](const BoundaryPiece &piece) {
         return which == AttachedPieces::All || !piece.cubics.empty();
     };
     // Each region's list is made at its final size: a noisy image has

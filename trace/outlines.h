@@ -7,7 +7,8 @@
 
 // Appends every piece, or every piece with cubics, to the piece lists of
 // its regions (the outside excepted), in piece order: the first region takes
-// it reversed.
+// it reversed. Merging noise between passes asks for every piece, fitting
+// for the fitted ones.
 enum class AttachedPieces { All, Fitted };
 void attachPieces(Tracer &t, AttachedPieces which);
 
