@@ -118,6 +118,17 @@ std::optional<EdgeLine> edgeLineOf(const Tracer &t, int x, int y, float &strengt
 
 void Tracer::buildEdgeLines()
 {
+    findEdgeLines();
+    reportEdgeLines();
+}
+
+void Tracer::reportEdgeLines() const
+{
+    writeDiagnostic("gLines size: " + std::to_string(edgeLines.size()) + "\n");
+}
+
+void Tracer::findEdgeLines()
+{
     edgeLines.clear();
     for (int x = 2; x < width + 2; ++x) {
         for (int y = 2; y < height + 2; ++y) {
@@ -133,5 +144,4 @@ void Tracer::buildEdgeLines()
             edgeLines.push_back(*line);
         }
     }
-    writeDiagnostic("gLines size: " + std::to_string(edgeLines.size()) + "\n");
 }

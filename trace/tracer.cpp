@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 HsvaColour hsvaFromRgba(float r, float g, float b, float a)
 {
@@ -125,9 +126,14 @@ void Tracer::run(StageObserver observer, void *context)
     stage(1);
     detectAliasRamps();
     stage(2);
-    growRegions();
+    {
+        // The edge lines read only the loaded keys and write only their own
+        // fields, neither of which growing touches: they are found beside it.
+        const std::jthread edges([this] { findEdgeLines(); });
+        growRegions();
+    }
     stage(3);
-    buildEdgeLines();
+    reportEdgeLines();
     stage(4);
     buildPalette();
     stage(5);
