@@ -35,7 +35,6 @@ void labelRegions(Tracer &t)
     // Each region's cells gather in `found` and are copied once their
     // number is known: most regions of a noisy image hold a few cells.
     std::vector<int> stack, found;
-    static const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int y = 0; y < t.gridHeight; ++y) {
         for (int x = 0; x < t.gridWidth; ++x) {
             TraceCell &seed = t.cell(x, y);
@@ -52,17 +51,13 @@ void labelRegions(Tracer &t)
                 const int ci = stack.back();
                 stack.pop_back();
                 found.push_back(ci);
-                const int cx = t.columnOf(ci), cy = t.rowOf(ci);
-                for (const auto &step : steps) {
-                    const int nx = cx + step[0], ny = cy + step[1];
-                    if (!t.insideGrid(nx, ny))
-                        continue;
-                    TraceCell &n = t.cell(nx, ny);
+                forEachNeighbour(t, ci, [&](int ni) {
+                    TraceCell &n = t.cells[size_t(ni)];
                     if (n.label < 0 && n.paletteIndex == region.paletteIndex) {
                         n.label = label;
-                        stack.push_back(t.index(nx, ny));
+                        stack.push_back(ni);
                     }
-                }
+                });
             }
             region.cells.assign(found.begin(), found.end());
             region.cellCount = int(found.size());

@@ -18,20 +18,6 @@ constexpr int kPasses = 10;
 constexpr float kGrowingHueWeight = 0.1225f;
 constexpr int kFirstSettlingPass = 2;
 
-// Calls visit with the grid index of each of the cell's four neighbours
-// that lie inside the grid.
-template <typename Visit>
-void forEachNeighbour(const Tracer &t, int cellIndex, Visit &&visit)
-{
-    static constexpr int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    const int cx = t.columnOf(cellIndex), cy = t.rowOf(cellIndex);
-    for (const auto &step : steps) {
-        const int nx = cx + step[0], ny = cy + step[1];
-        if (t.insideGrid(nx, ny))
-            visit(t.index(nx, ny));
-    }
-}
-
 bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark[1] == 2; }
 
 // A region while it grows: what the stage needs of it, kept lean, for a

@@ -189,6 +189,20 @@ public:
     }
 };
 
+// Calls visit with the grid index of each of the cell's four neighbours
+// that lie inside the grid: left, right, up, down.
+template <typename Visit>
+void forEachNeighbour(const Tracer &t, int cellIndex, Visit &&visit)
+{
+    static constexpr int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const int cx = t.columnOf(cellIndex), cy = t.rowOf(cellIndex);
+    for (const auto &step : steps) {
+        const int nx = cx + step[0], ny = cy + step[1];
+        if (t.insideGrid(nx, ny))
+            visit(t.index(nx, ny));
+    }
+}
+
 // Calls visit with each of a contour's cubics in drawing order, as
 // contourCubics lists them, without gathering them.
 template <typename Visit>
