@@ -1,5 +1,6 @@
-// Stage 4: palette. Reads the stage 2 regions' mean colours and sizes; fills
-// the palette's colours and every cell's palette index. Either nearly equal region
+// Stage 4: palette. Reads the stage 2 regions' mean colours and sizes and
+// every cell's stage 2 region; fills the palette's colours and every cell's
+// palette index. Either nearly equal region
 // colours gather into one palette colour (DBSCAN), or every opaque region
 // takes the darkest or the brightest colour.
 
@@ -34,10 +35,17 @@ std::string colourText(const HsvaColour &c)
     return std::string(text, end);
 }
 
-void paint(Tracer &t, const TraceRegion &r, int paletteIndex)
+// Gives every cell its stage 2 region's palette index, in one pass over the
+// grid: a noisy image has a region for about every other cell.
+void paintCells(Tracer &t)
 {
-    for (int ci : r.cells)
-        t.cells[size_t(ci)].paletteIndex = paletteIndex;
+    std::vector<int> indexOf(t.regions.size());
+    std::transform(t.regions.begin(), t.regions.end(), indexOf.begin(),
+                   [](const TraceRegion &r) { return r.paletteIndex; });
+    for (size_t ci = 0; ci < t.cellRegions.size(); ++ci) {
+        if (const int region = t.cellRegions[ci]; region >= 0)
+            t.cells[ci].paletteIndex = indexOf[size_t(region)];
+    }
 }
 
 float plainDistanceSquared(const HsvaColour &a, const HsvaColour &b)
@@ -77,12 +85,21 @@ public:
         return &entries[i].second;
     }
 
-    // The key's range, null when the bucket holds no point.
-    Range *find(Key key)
+    // Whether the bucket may hold points: false for most empty ones. When
+    // it may, its slot is fetched ahead of find.
+    bool mayHold(Key key) const
     {
         const size_t bit = filterBitOf(key);
         if (!(filled[bit / 64] >> (bit % 64) & 1))
-            return nullptr;
+            return false;
+        __builtin_prefetch(&entries[slotOf(key)]);
+        return true;
+    }
+
+    // The key's range, null when the bucket holds no point. Asked only of
+    // keys that mayHold.
+    Range *find(Key key)
+    {
         for (size_t i = slotOf(key);; i = (i + 1) & mask) {
             if (entries[i].first == key)
                 return &entries[i].second;
@@ -141,8 +158,16 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         byBucket[size_t(i)] = {keyOf(b), i};
     }
     std::sort(byBucket.begin(), byBucket.end());
+    // The search is bound by memory: each bucket looked into costs a probe
+    // of the table, then a read of its range. A range's members carry their
+    // colours, so a third read per member is not needed.
+    struct Member {
+        HsvaColour colour;
+        int point;
+    };
+    std::vector<Member> members(points.size());
     BucketTable buckets(byBucket.size());
-    // Per point: its place in byBucket and its bucket's range, whose end
+    // Per point: its place in members and its bucket's range, whose end
     // shrinks as points are taken (taken points move behind it).
     std::vector<int> place(points.size());
     std::vector<BucketTable::Range *> bucketOf(points.size());
@@ -152,32 +177,42 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
             ++end;
         BucketTable::Range *range = buckets.insert(byBucket[size_t(i)].first, {i, end});
         for (int k = i; k < end; ++k) {
-            place[size_t(byBucket[size_t(k)].second)] = k;
-            bucketOf[size_t(byBucket[size_t(k)].second)] = range;
+            const int point = byBucket[size_t(k)].second;
+            members[size_t(k)] = {points[size_t(point)], point};
+            place[size_t(point)] = k;
+            bucketOf[size_t(point)] = range;
         }
         i = end;
     }
-    auto take = [&](int p) {
-        const int at = place[size_t(p)], last = --bucketOf[size_t(p)]->second;
-        std::swap(byBucket[size_t(at)], byBucket[size_t(last)]);
-        place[size_t(byBucket[size_t(at)].second)] = at;
-        place[size_t(p)] = last;
+    std::vector<std::pair<Key, int>>().swap(byBucket);
+    auto take = [&](BucketTable::Range &range, int at) {
+        const int last = --range.second;
+        std::swap(members[size_t(at)], members[size_t(last)]);
+        place[size_t(members[size_t(at)].point)] = at;
+        place[size_t(members[size_t(last)].point)] = last;
     };
 
     std::vector<int> cluster(points.size(), -1);
     clusterCount = 0;
-    std::vector<int> stack;
+    std::vector<Member> stack;
+    // Most seeds of a noisy image are clusters of their own, taken from
+    // buckets all over the table: the next seeds' are fetched ahead.
+    constexpr int kSeedsAhead = 8;
     for (int seed = 0; seed < int(points.size()); ++seed) {
+        if (const size_t ahead = size_t(seed + kSeedsAhead); ahead < points.size()) {
+            __builtin_prefetch(bucketOf[ahead]);
+            __builtin_prefetch(&members[size_t(place[ahead])]);
+        }
         if (cluster[size_t(seed)] >= 0)
             continue;
         cluster[size_t(seed)] = clusterCount;
-        take(seed);
-        stack.assign(1, seed);
+        take(*bucketOf[size_t(seed)], place[size_t(seed)]);
+        stack.assign(1, {points[size_t(seed)], seed});
         while (!stack.empty()) {
-            const int p = stack.back();
+            const HsvaColour p = stack.back().colour;
             stack.pop_back();
             float v[4];
-            channels(points[size_t(p)], v);
+            channels(p, v);
             int b[4], side[4];
             float gap[4]; // to the bucket's side nearer the point, squared
             for (int k = 0; k < 4; ++k) {
@@ -188,31 +223,44 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
                 const float g = side[k] < 0 ? within : 1 - within;
                 gap[k] = g * g;
             }
-            for (int near = 0; near < 16; ++near) {
+            // The buckets that may hold points within the radius, their
+            // table slots fetched together rather than one miss after another.
+            Key near[16];
+            int nearCount = 0;
+            for (int n = 0; n < 16; ++n) {
                 // A bucket across sides whose gaps add up to the radius (half
                 // a bucket) or more holds no point within it; the margin
                 // keeps points the rounding of gap would otherwise skip.
                 float across = 0;
                 for (int k = 0; k < 4; ++k)
-                    across += ((near >> k) & 1) * gap[k];
+                    across += ((n >> k) & 1) * gap[k];
                 if (across > 0.25f * 1.001f)
                     continue;
                 int nb[4];
                 for (int k = 0; k < 4; ++k)
-                    nb[k] = b[k] + ((near >> k) & 1) * side[k];
-                const BucketTable::Range *range = buckets.find(keyOf(nb));
-                if (!range)
-                    continue;
+                    nb[k] = b[k] + ((n >> k) & 1) * side[k];
+                near[nearCount] = keyOf(nb);
+                nearCount += buckets.mayHold(near[nearCount]);
+            }
+            BucketTable::Range *ranges[16];
+            int rangeCount = 0;
+            for (int n = 0; n < nearCount; ++n) {
+                if (BucketTable::Range *range = buckets.find(near[n])) {
+                    __builtin_prefetch(&members[size_t(range->first)]);
+                    ranges[rangeCount++] = range;
+                }
+            }
+            for (int n = 0; n < rangeCount; ++n) {
+                BucketTable::Range &range = *ranges[n];
                 // Taking q moves an untaken point into its place: look there again.
-                for (int k = range->first; k < range->second;) {
-                    const int q = byBucket[size_t(k)].second;
-                    const float d2 = plainDistanceSquared(points[size_t(p)], points[size_t(q)]);
-                    if (d2 >= kClusterRadius * kClusterRadius) {
+                for (int k = range.first; k < range.second;) {
+                    const Member q = members[size_t(k)];
+                    if (plainDistanceSquared(p, q.colour) >= kClusterRadius * kClusterRadius) {
                         ++k;
                         continue;
                     }
-                    cluster[size_t(q)] = clusterCount;
-                    take(q);
+                    cluster[size_t(q.point)] = clusterCount;
+                    take(range, k);
                     stack.push_back(q);
                 }
             }
@@ -311,7 +359,6 @@ void clusteredPalette(Tracer &t)
     for (size_t i = 0; i < t.regions.size(); ++i) {
         t.regions[i].paletteIndex = cluster[i];
         t.regions[i].paletteColour = means[size_t(cluster[i])];
-        paint(t, t.regions[i], cluster[i]);
     }
     t.palette = std::move(means);
     writeDiagnostic(clustered == points.size() ? "scan completed\n" : "scan error!\n");
@@ -327,7 +374,6 @@ void twoColourPalette(Tracer &t)
             r.paletteIndex = nextIndex++;
             r.paletteColour = r.colour;
             t.palette.push_back(r.colour);
-            paint(t, r, r.paletteIndex);
             continue;
         }
         if (!dark || brightness(r) < brightness(*dark))
@@ -350,7 +396,6 @@ void twoColourPalette(Tracer &t)
         const bool takesLight = toDark > toLight || (toDark < 0.1f && toLight < 0.1f);
         r.paletteIndex = takesLight ? lightIndex : darkIndex;
         r.paletteColour = takesLight ? lightColour : darkColour;
-        paint(t, r, r.paletteIndex);
     }
 }
 
@@ -363,4 +408,5 @@ void Tracer::buildPalette()
         twoColourPalette(*this);
     else
         clusteredPalette(*this);
+    paintCells(*this);
 }

@@ -1,6 +1,6 @@
 // Stage 2: region growing. Reads the colours and alias marks of stage 1;
 // fills every cell's stage 2 region and the region list with each region's
-// cells and mean colour. Ten passes loosen the join threshold step by step,
+// size and mean colour. Ten passes loosen the join threshold step by step,
 // so nearly equal colours gather first and gradients join later; after every
 // pass each anti-aliasing pixel goes to the nearer side of its ramp.
 
@@ -61,9 +61,13 @@ struct Growing {
     std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
     std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
     // By grid index, for an alias cell: the end of its ramp nearer to it in
-    // colour, kept while neither its colour nor its ends' can have changed;
-    // -1 when not known.
+    // colour, kept while neither its colour nor its ends' have changed; -1
+    // when not known.
     std::vector<int> nearerEnd;
+    // The alias cells whose ramps end at an alias cell e, whose nearer end
+    // must be found again when e changes colour: dependents[firstDependent[e]]
+    // up to dependents[firstDependent[e + 1]].
+    std::vector<int> firstDependent, dependents;
     // By region: the pass before which growing it again would join nothing
     // (see growFrom); 0 while not known.
     std::vector<uint8_t> settledUntil;
@@ -77,6 +81,8 @@ struct Growing {
         if (isAlias[size_t(cellIndex)] && r.cellCount > 0) {
             c.colour = r.colour;
             nearerEnd[size_t(cellIndex)] = -1;
+            for (int k = firstDependent[size_t(cellIndex)]; k < firstDependent[size_t(cellIndex) + 1]; ++k)
+                nearerEnd[size_t(dependents[size_t(k)])] = -1;
         }
         regionOf[size_t(cellIndex)] = regionId;
         r.cells.push_back(cellIndex);
@@ -236,6 +242,31 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
         g.settledUntil[size_t(id)] = uint8_t(settled);
 }
 
+// Fills g's dependents: for each alias cell, the alias cells whose ramps end
+// at it.
+void findDependents(Growing &g, const std::vector<int> &aliasCells)
+{
+    const Tracer &t = g.t;
+    auto forEachAliasEnd = [&](int ci, auto &&visit) {
+        const int ramp = t.cells[size_t(ci)].aliasRamp;
+        if (ramp < 0)
+            return;
+        for (const int end : {t.aliasRamps[size_t(ramp)].first, t.aliasRamps[size_t(ramp)].last}) {
+            if (g.isAlias[size_t(end)])
+                visit(end);
+        }
+    };
+    g.firstDependent.assign(t.cells.size() + 1, 0);
+    for (int ci : aliasCells)
+        forEachAliasEnd(ci, [&](int end) { ++g.firstDependent[size_t(end) + 1]; });
+    for (size_t i = 1; i < g.firstDependent.size(); ++i)
+        g.firstDependent[i] += g.firstDependent[i - 1];
+    g.dependents.resize(size_t(g.firstDependent.back()));
+    std::vector<int> filled(g.firstDependent.begin(), g.firstDependent.end() - 1);
+    for (int ci : aliasCells)
+        forEachAliasEnd(ci, [&](int end) { g.dependents[size_t(filled[size_t(end)]++)] = ci; });
+}
+
 // Each anti-aliasing pixel joins the side of its ramp whose colour is nearer.
 void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
 {
@@ -253,12 +284,9 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
         const AliasRamp &ramp = t.aliasRamps[size_t(c.aliasRamp)];
         const TraceCell &a = t.cells[size_t(ramp.first)], &b = t.cells[size_t(ramp.last)];
         const bool nearerA = colourDistance(c.colour, b.colour) > colourDistance(c.colour, a.colour);
-        const int end = nearerA ? ramp.first : ramp.last;
-        // Only alias cells change colour (see add): an end that is one is
-        // compared again every pass.
-        if (!g.isAlias[size_t(ramp.first)] && !g.isAlias[size_t(ramp.last)])
-            known = end;
-        return end;
+        // Only alias cells change colour, and add forgets what it changes.
+        known = nearerA ? ramp.first : ramp.last;
+        return known;
     };
     std::vector<int> changed; // regions that lost or took a cell
     for (int ci : aliasCells) {
@@ -282,8 +310,9 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
         g.unsettleAround(region);
 }
 
-// The regions that kept cells, numbered anew in order, each listing its
-// cells once, in grid order, for the palette.
+// The regions that kept cells, numbered anew in order. They list no cells:
+// the palette, the only stage after this one to ask, reads each cell's
+// region (cellRegions).
 void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 {
     std::vector<int> newId(grown.size(), -1);
@@ -296,16 +325,12 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
             TraceRegion &r = t.regions.emplace_back();
             r.colour = grown[i].colour;
             r.cellCount = grown[i].cellCount;
-            r.cells.reserve(size_t(r.cellCount));
         }
     }
     std::vector<GrowingRegion>().swap(grown);
-    for (int ci = 0; ci < int(t.cells.size()); ++ci) {
-        int &region = t.cellRegions[size_t(ci)];
-        if (region >= 0) {
+    for (int &region : t.cellRegions) {
+        if (region >= 0)
             region = newId[size_t(region)];
-            t.regions[size_t(region)].cells.push_back(ci);
-        }
     }
 }
 
@@ -314,7 +339,7 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1), {}};
+    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1), {}, {}, {}};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {
@@ -322,6 +347,7 @@ void Tracer::growRegions()
             aliasCells.push_back(ci);
         }
     }
+    findDependents(g, aliasCells);
     for (int pass = 0; pass < kPasses; ++pass) {
         std::vector<char> grown(g.regions.size(), 0);
         for (int y = 0; y < gridHeight; ++y) {
