@@ -180,7 +180,7 @@ void writeRaw(XmlTextWriter &w, const QString &fragment)
         w.writeRaw(fragment.toUtf8());
 }
 
-void writePath(XmlTextWriter &w, const QString &id, const QString &pathData,
+void writePath(XmlTextWriter &w, const QString &id, std::string_view pathData,
                const QString &style, const QString &definitions)
 {
     w.writeStartElement("path");
@@ -203,7 +203,7 @@ void writeMarkers(XmlTextWriter &w, SShape &shape, const QString &n,
     markerStyle.stroke.enabled = false;
     QString definitions;
     const QString style = styleFor(shape, markerStyle, QStringLiteral("Marker"), frame, definitions);
-    writePath(w, QStringLiteral("markerPath") + n, writePathData(fromPainterPath(markers)), style,
+    writePath(w, QStringLiteral("markerPath") + n, pathDataText(fromPainterPath(markers)), style,
               definitions);
 }
 
@@ -238,7 +238,7 @@ void writeShape(XmlTextWriter &w, SShape &shape)
     const SStyle &s = shape.style;
     const bool markers = s.markerStart != 0 || s.markerEnd != 0;
     const bool pattern = s.fill.kind == PaintPattern || s.stroke.kind == PaintPattern;
-    const QString outline = writePathData(fromPainterPath(shape.outline()), outlineStep(shape));
+    const std::string outline = pathDataText(fromPainterPath(shape.outline()), outlineStep(shape));
     QPainterPath outlineAsWritten;
     if (s.shadowEnabled || markers || pattern)
         parsePathData(outline, outlineAsWritten);

@@ -2,7 +2,15 @@
 
 #include "geometry/realformat.h"
 
+#include <algorithm>
 #include <charconv>
+
+namespace {
+
+// Written as it is: ASCII that is neither markup nor a control character.
+bool isPlain(char16_t c) { return c < 0x80 && c >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"'; }
+
+} // namespace
 
 bool XmlTextWriter::finishStartElement(bool contents)
 {
@@ -49,6 +57,18 @@ void XmlTextWriter::writeAttribute(std::string_view name, const QString &value)
     out += name;
     out += "=\"";
     escaped(value, true);
+    out += '"';
+}
+
+void XmlTextWriter::writeAttribute(std::string_view name, std::string_view latin1)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return isPlain(char16_t(uchar(c))); }))
+        out += latin1;
+    else
+        escaped(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())), true);
     out += '"';
 }
 
@@ -115,8 +135,7 @@ void XmlTextWriter::escaped(const QString &text, bool inAttribute)
     const qsizetype n = text.size();
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
     qsizetype plain = 0;
-    while (plain < n && chars[plain] < 0x80 && chars[plain] >= 0x20 && chars[plain] != '<' && chars[plain] != '>'
-           && chars[plain] != '&' && chars[plain] != '"')
+    while (plain < n && isPlain(chars[plain]))
         ++plain;
     const size_t start = out.size();
     out.resize(start + size_t(plain));

@@ -24,6 +24,9 @@ public:
     void writeStartElement(std::string_view name);
     void writeEmptyElement(std::string_view name);
     void writeAttribute(std::string_view name, const QString &value);
+    // A Latin-1 value, such as path data, which is nearly always plain
+    // ASCII and then copied as it is.
+    void writeAttribute(std::string_view name, std::string_view latin1);
     // A whole number, as QString::number writes it.
     void writeAttribute(std::string_view name, int value);
     // A real as writeReal writes it.

@@ -28,6 +28,12 @@ constexpr size_t kMaxStepText = 1 + 3 * (2 * kRealTextSize + 2);
 
 QString writePathData(const NodeList &nodes, double coordinateStep)
 {
+    const std::string text = pathDataText(nodes, coordinateStep);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+std::string pathDataText(const NodeList &nodes, double coordinateStep)
+{
     std::string out(size_t(nodes.count) * 20 + kMaxStepText + 1, '\0');
     char *at = out.data();
     int lastStart = 0;
@@ -102,7 +108,8 @@ QString writePathData(const NodeList &nodes, double coordinateStep)
         }
         out[end++] = 'Z';
     }
-    return QString::fromLatin1(out.data(), qsizetype(end));
+    out.resize(end);
+    return out;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 // SVG path data as the native file's `d` attributes and the clipboard carry it.
@@ -19,6 +20,8 @@
 // near zero, six digits can be finer than the float frame a reader maps a
 // point into, and the step keeps what reading changes out of the text.
 QString writePathData(const NodeList &nodes, double coordinateStep = 0);
+// The same text as ASCII bytes, for writers that write bytes.
+std::string pathDataText(const NodeList &nodes, double coordinateStep = 0);
 
 // Reads SVG 1.1 path data (M L H V C S Q T A Z, absolute and relative) into
 // path, which is cleared first. Quadratic curves and arcs become cubics. Extra

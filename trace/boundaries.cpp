@@ -297,13 +297,9 @@ void Tracer::extractBoundaries()
     if (pieces.size() <= 5000)
         linkPieces(*this);
     writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
-    WalkedPoints walked = walkedPoints(*this);
-    applyOffsets(*this);
     sharpenCorners(*this);
     zeroBorderOffsets(*this);
-    restoreWalkedPoints(*this, std::move(walked));
-    applyOffsets(*this);
-    moveToImagePixels(*this);
+    placePoints(*this);
     fitPieces(*this);
     closeOutlines(*this);
 }

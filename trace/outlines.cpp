@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -80,7 +81,14 @@ std::optional<SPoint> intersection(const StraightRun &a, const StraightRun &b)
 
 // The grid corner a placed point came from: offsets are shorter than half a
 // pixel, so rounding finds it again.
-void pullCornersTowards(Tracer &t, const std::vector<SPoint> &p, bool closed, int from, int to, const SPoint &corner)
+// A corner's new offset, by grid index.
+struct CornerPull {
+    int cell;
+    SPoint offset;
+};
+
+void pullCornersTowards(const Tracer &t, const std::vector<SPoint> &p, bool closed, int from, int to,
+                        const SPoint &corner, std::vector<CornerPull> &pulls)
 {
     const int n = int(p.size());
     for (int k = from; k <= to; ++k) {
@@ -91,9 +99,40 @@ void pullCornersTowards(Tracer &t, const std::vector<SPoint> &p, bool closed, in
         const SPoint position{float(x), float(y), 0, 0};
         if (distanceSquared(position, corner) > 1.44f || !t.insideGrid(x, y))
             continue;
-        const SPoint offset = shortened(corner - position);
-        t.cell(x, y).offsetX = offset.x;
-        t.cell(x, y).offsetY = offset.y;
+        pulls.push_back({t.index(x, y), shortened(corner - position)});
+    }
+}
+
+// The piece's points moved by the offsets of their grid corners.
+void offsetPoints(const Tracer &t, std::vector<SPoint> &points)
+{
+    for (SPoint &p : points) {
+        const int x = int(p.x), y = int(p.y);
+        if (!t.insideGrid(x, y))
+            continue;
+        p.x += t.cell(x, y).offsetX;
+        p.y += t.cell(x, y).offsetY;
+    }
+}
+
+// The corners a piece pulls onto the meeting points of its straight runs,
+// in order, found on its points as the offsets move them.
+void findCornerPulls(const Tracer &t, const BoundaryPiece &piece, std::vector<SPoint> &p,
+                     std::vector<CornerPull> &pulls)
+{
+    p = piece.points;
+    offsetPoints(t, p);
+    const bool closed = isClosed(p);
+    for (int i = 0; i < int(p.size());) {
+        const auto ahead = straightRunFrom(p, i, closed);
+        const auto behind = ahead && (closed || i >= 8) ? straightRunFrom(p, i - 8, closed) : std::nullopt;
+        if (!ahead || !behind || dot(ahead->direction, behind->direction) >= 0.5f) {
+            ++i;
+            continue;
+        }
+        if (const auto corner = intersection(*behind, *ahead))
+            pullCornersTowards(t, p, closed, i - 2, ahead->end, *corner, pulls);
+        i += 5;
     }
 }
 
@@ -279,52 +318,28 @@ void linkPieces(Tracer &t)
     t.pieces = std::move(kept);
 }
 
-WalkedPoints walkedPoints(const Tracer &t)
-{
-    WalkedPoints walked;
-    walked.reserve(t.pieces.size());
-    for (const BoundaryPiece &piece : t.pieces)
-        walked.push_back(piece.points);
-    return walked;
-}
-
-// The copies are not needed again: moving them back frees them before the
-// cubics are made, which lowers the peak memory of noisy images.
-void restoreWalkedPoints(Tracer &t, WalkedPoints &&walked)
-{
-    for (size_t k = 0; k < t.pieces.size(); ++k)
-        t.pieces[k].points = std::move(walked[k]);
-    walked = {};
-}
-
-void applyOffsets(Tracer &t)
-{
-    for (BoundaryPiece &piece : t.pieces) {
-        for (SPoint &p : piece.points) {
-            const int x = int(p.x), y = int(p.y);
-            if (!t.insideGrid(x, y))
-                continue;
-            p.x += t.cell(x, y).offsetX;
-            p.y += t.cell(x, y).offsetY;
-        }
-    }
-}
-
 void sharpenCorners(Tracer &t)
 {
-    for (const BoundaryPiece &piece : t.pieces) {
-        const std::vector<SPoint> &p = piece.points;
-        const bool closed = isClosed(p);
-        for (int i = 0; i < int(p.size());) {
-            const auto ahead = straightRunFrom(p, i, closed);
-            const auto behind = ahead && (closed || i >= 8) ? straightRunFrom(p, i - 8, closed) : std::nullopt;
-            if (!ahead || !behind || dot(ahead->direction, behind->direction) >= 0.5f) {
-                ++i;
-                continue;
-            }
-            if (const auto corner = intersection(*behind, *ahead))
-                pullCornersTowards(t, p, closed, i - 2, ahead->end, *corner);
-            i += 5;
+    // Finding the pulls reads the offsets and writes nothing, so the pieces
+    // are searched on every core; the pulls then land in piece order, a
+    // later piece's on a shared corner last, as one piece after another
+    // would leave them.
+    std::mutex mutex;
+    std::vector<std::pair<int, std::vector<CornerPull>>> pullsFrom; // by first piece of a slice
+    inParallel(int(t.pieces.size()), [&](int begin, int end) {
+        std::vector<CornerPull> pulls;
+        std::vector<SPoint> points;
+        for (int k = begin; k < end; ++k)
+            findCornerPulls(t, t.pieces[size_t(k)], points, pulls);
+        const std::lock_guard lock(mutex);
+        pullsFrom.emplace_back(begin, std::move(pulls));
+    });
+    std::sort(pullsFrom.begin(), pullsFrom.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[begin, pulls] : pullsFrom) {
+        for (const CornerPull &pull : pulls) {
+            TraceCell &c = t.cells[size_t(pull.cell)];
+            c.offsetX = pull.offset.x;
+            c.offsetY = pull.offset.y;
         }
     }
 }
@@ -345,14 +360,18 @@ void zeroBorderOffsets(Tracer &t)
     }
 }
 
-void moveToImagePixels(Tracer &t)
+void placePoints(Tracer &t)
 {
-    for (BoundaryPiece &piece : t.pieces) {
-        for (SPoint &p : piece.points) {
-            p.x -= 2;
-            p.y -= 2;
+    inParallel(int(t.pieces.size()), [&t](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            std::vector<SPoint> &points = t.pieces[size_t(k)].points;
+            offsetPoints(t, points);
+            for (SPoint &p : points) {
+                p.x -= 2;
+                p.y -= 2;
+            }
         }
-    }
+    });
 }
 
 void attachPieces(Tracer &t, AttachedPieces which)

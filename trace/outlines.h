@@ -16,24 +16,19 @@ void attachPieces(Tracer &t, AttachedPieces which);
 // the same point: the second, reversed, goes in front of the first.
 void linkPieces(Tracer &t);
 
-// Every piece's points as walked, by piece, so offsets can be applied again.
-using WalkedPoints = std::vector<std::vector<SPoint>>;
-WalkedPoints walkedPoints(const Tracer &t);
-void restoreWalkedPoints(Tracer &t, WalkedPoints &&walked);
-
-// Moves every point by the offset stored for its grid corner.
-void applyOffsets(Tracer &t);
-
 // Where two straight runs of a piece meet at more than 60 degrees, the
-// offsets of the corners near the meeting point move them onto it.
+// offsets of the corners near the meeting point move them onto it. The runs
+// are those of the points as the offsets placed them before; the points
+// themselves stay as walked.
 void sharpenCorners(Tracer &t);
 
 // Corners on the image border keep their place, so the outline of a shape
 // cut by the border stays on it.
 void zeroBorderOffsets(Tracer &t);
 
-// Grid coordinates to image pixels.
-void moveToImagePixels(Tracer &t);
+// Moves every point by the offset stored for its grid corner, then from
+// grid coordinates to image pixels.
+void placePoints(Tracer &t);
 
 // Merges interior points closer than half a pixel, fits cubics at the path
 // tolerance and attaches every piece to its regions (the outside excepted).

@@ -88,38 +88,28 @@ TraceShapeMaker::TraceShapeMaker(const Tracer &tracer, int n, const SMatrix &pla
 
 ShapeBlock TraceShapeMaker::next()
 {
-    // The outlines and colours are made on every core; the shapes are made
-    // in the regions' order, so their numbers follow it whatever thread
-    // made which outline.
+    // The outlines, colours and shapes are made on every core; the block
+    // keeps the regions' order, so the shapes' numbers follow it whatever
+    // thread made which shape.
     ShapeBlock shapes;
-    std::vector<QPainterPath> paths;
-    std::vector<QColor> colours;
     while (shapes.empty() && nextRegion < tracer.regions.size()) {
         const size_t first = nextRegion, count = std::min(kRegionsPerBlock, tracer.regions.size() - first);
         nextRegion += count;
-        paths.assign(count, QPainterPath());
-        colours.assign(count, QColor());
+        shapes.resize(count);
         parallelFor(int(count), [&](int i) {
             const TraceRegion &region = tracer.regions[first + size_t(i)];
-            paths[size_t(i)] = regionPath(tracer, region);
-            colours[size_t(i)] = fillColour(region.paletteColour);
+            const QPainterPath path = regionPath(tracer, region);
+            if (path.isEmpty())
+                return;
+            auto shape = std::make_unique<SShape>();
+            shape->setPathFromDocument(path);
+            shape->flag = name;
+            shape->matrix = multiply(shape->matrix, placement);
+            shape->style.stroke.enabled = false;
+            shape->style.fill.setColor(fillColour(region.paletteColour));
+            shapes[size_t(i)] = std::move(shape);
         });
-        std::vector<size_t> made; // of the block's regions
-        for (size_t i = 0; i < count; ++i) {
-            if (!paths[i].isEmpty()) {
-                shapes.push_back(std::make_unique<SShape>());
-                made.push_back(i);
-            }
-        }
-        parallelFor(int(shapes.size()), [&](int k) {
-            SShape &shape = *shapes[size_t(k)];
-            const size_t i = made[size_t(k)];
-            shape.setPathFromDocument(paths[i]);
-            shape.flag = name;
-            shape.matrix = multiply(shape.matrix, placement);
-            shape.style.stroke.enabled = false;
-            shape.style.fill.setColor(colours[i]);
-        });
+        shapes.erase(std::remove(shapes.begin(), shapes.end(), nullptr), shapes.end());
     }
     return shapes;
 }
