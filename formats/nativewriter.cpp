@@ -3,6 +3,7 @@
 #include "formats/gzipbytes.h"
 #include "formats/meshtext.h"
 #include "formats/svgvalues.h"
+#include "formats/writeback.h"
 #include "formats/xmltextwriter.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
@@ -575,8 +576,10 @@ FileReport writeDocument(SDocument &doc, const QString &path, const MoreShapes &
         // again, copying itself on the way.
         QByteArray piece;
         piece.reserve(2 * kPieceBytes);
-        auto flush = [&file, &piece] {
+        BackgroundWriteback writeback(file);
+        auto flush = [&file, &piece, &writeback] {
             const bool ok = file.write(piece) == piece.size();
+            writeback.wrote(piece.size());
             piece.resize(0);
             return ok;
         };
