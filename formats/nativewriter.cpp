@@ -407,7 +407,11 @@ constexpr int kIndent = 4;
 // first taken that deep by elements of its own, whose text is dropped.
 std::string atDepth(int depth, const std::function<void(XmlTextWriter &w)> &write)
 {
+    // Room for a plain shape's element, which would otherwise be copied
+    // over and over as it grows.
+    constexpr size_t kTypicalElementBytes = 1024;
     std::string bytes;
+    bytes.reserve(kTypicalElementBytes);
     XmlTextWriter w(bytes);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(kIndent);

@@ -15,7 +15,7 @@
 // handing it to a device, which made saving large drawings slow.
 class XmlTextWriter {
 public:
-    explicit XmlTextWriter(std::string &out) : out(out) {}
+    explicit XmlTextWriter(std::string &out) : out(out) { open.reserve(kUsualDepth); }
 
     // Each element on its own line, indented by indent spaces per level.
     void setAutoFormatting(bool on) { formatting = on; }
@@ -47,6 +47,9 @@ private:
     bool finishStartElement(bool contents);
     void newLine(size_t level);
     void escaped(const QString &text, bool inAttribute);
+
+    // Elements open at once in a native file, sized for once.
+    static constexpr size_t kUsualDepth = 8;
 
     std::string &out;
     std::vector<std::string> open; // the names of the open elements

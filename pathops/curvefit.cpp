@@ -3,7 +3,7 @@
 #include "geometry/diagnostic.h"
 
 #include <cmath>
-#include <deque>
+#include <forward_list>
 
 namespace {
 
@@ -160,13 +160,16 @@ std::vector<FittedCubic> fitCubics(std::span<const SPoint> points, float toleran
         int widenedSplits = 0;
     };
     std::vector<Run> stack{{points, 0}};
-    std::deque<WidenedRun> widened; // owns widened runs; a deque keeps them in place
+    // Owns the widened runs and keeps them in place; most fits widen none,
+    // and an empty list allocates nothing.
+    std::forward_list<WidenedRun> widened;
     std::vector<float> t;
+    t.reserve(points.size());
     while (!stack.empty()) {
         Run run = stack.back();
         stack.pop_back();
         if (needsWidening(run.points)) {
-            const WidenedRun &w = widened.emplace_back(withFirstMidpoint(run.points));
+            const WidenedRun &w = widened.emplace_front(withFirstMidpoint(run.points));
             run.points = {w.p, size_t(w.count)};
             ++run.widenedSplits;
         }
