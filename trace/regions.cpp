@@ -274,8 +274,6 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
     // The end of the cell's ramp nearer to it in colour; -1 without a ramp.
     auto nearerEndOf = [&](int ci) {
         int &known = g.nearerEnd[size_t(ci)];
-        if (known >= 0)
-            return known;
         const TraceCell &c = t.cells[size_t(ci)];
         if (c.aliasRamp < 0) {
             writeDiagnostic("error pAliasEdge\n");
@@ -290,6 +288,13 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
     };
     std::vector<int> changed; // regions that lost or took a cell
     for (int ci : aliasCells) {
+        // A cell whose nearer end is known is on that end's side, or that
+        // end had none: it was when the end was found, and since then
+        // growing has moved regions whole, while anything that could send
+        // the cell elsewhere (a colour change of it or of an end, an end
+        // taking a side) forgets the end (see add).
+        if (g.nearerEnd[size_t(ci)] >= 0)
+            continue;
         const int end = nearerEndOf(ci);
         if (end < 0)
             continue;
