@@ -110,8 +110,10 @@ void XmlTextWriter::writeEndElement()
         open.pop_back();
         return;
     }
+    // Closing a pending empty element may close the last open one: the
+    // line then ends unindented, as Qt's writer ends it.
     if (!finishStartElement(false) && !lastWasStartElement && formatting)
-        newLine(open.size() - 1);
+        newLine(open.empty() ? 0 : open.size() - 1);
     if (open.empty())
         return;
     lastWasStartElement = false;

@@ -1,7 +1,8 @@
 // The byte writer against QXmlStreamWriter, the writer the native file was
 // always written with: seeded random call sequences, formatted and not,
-// with values holding every character class the escaping treats apart; and
-// characters XML cannot hold, after which Qt's writer writes nothing more.
+// with values (as text, as Latin-1 bytes and as numbers) holding every
+// character class the escaping treats apart; and characters XML cannot
+// hold, after which Qt's writer writes nothing more.
 #include "formats/xmltextwriter.h"
 
 #include <QBuffer>
@@ -70,7 +71,7 @@ void TestXmlTextWriter::writesWhatQtWrites()
     bool inTag = false; // attributes may follow
     for (int step = 0; step < 60; ++step) {
         const char *name = names[random() % std::size(names)];
-        switch (random() % 8) {
+        switch (random() % 9) {
         case 0:
         case 1:
             qt.writeStartElement(QLatin1String(name));
@@ -104,6 +105,15 @@ void TestXmlTextWriter::writesWhatQtWrites()
                 const int value = int(random()); // any int, negative ones too
                 qt.writeAttribute(QLatin1String(name), QString::number(value));
                 writer.writeAttribute(name, value);
+            }
+            break;
+        case 8:
+            if (inTag) {
+                // As path data goes in: Latin-1 bytes, which the random
+                // text's accents and markup reach too.
+                const QByteArray latin1 = randomText(random).toLatin1();
+                qt.writeAttribute(QLatin1String(name), QString::fromLatin1(latin1));
+                writer.writeAttribute(name, std::string_view(latin1.constData(), size_t(latin1.size())));
             }
             break;
         case 6:
