@@ -1,8 +1,8 @@
 // Stage 4: palette. Reads the stage 2 regions' mean colours and sizes and
 // every cell's stage 2 region; fills the palette's colours and every cell's
-// palette index. Either nearly equal region
-// colours gather into one palette colour (DBSCAN), or every opaque region
-// takes the darkest or the brightest colour.
+// palette index. Either nearly equal region colours gather into one palette
+// colour (DBSCAN), or every opaque region takes the darkest or the brightest
+// colour.
 
 #include "geometry/diagnostic.h"
 #include "trace/tracer.h"

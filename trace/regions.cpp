@@ -271,9 +271,9 @@ void findDependents(Growing &g, const std::vector<int> &aliasCells)
 void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
 {
     Tracer &t = g.t;
-    // The end of the cell's ramp nearer to it in colour; -1 without a ramp.
-    auto nearerEndOf = [&](int ci) {
-        int &known = g.nearerEnd[size_t(ci)];
+    // The end of the cell's ramp nearer to it in colour, remembered until
+    // add forgets it; -1 without a ramp.
+    auto findNearerEnd = [&](int ci) {
         const TraceCell &c = t.cells[size_t(ci)];
         if (c.aliasRamp < 0) {
             writeDiagnostic("error pAliasEdge\n");
@@ -282,20 +282,19 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
         const AliasRamp &ramp = t.aliasRamps[size_t(c.aliasRamp)];
         const TraceCell &a = t.cells[size_t(ramp.first)], &b = t.cells[size_t(ramp.last)];
         const bool nearerA = colourDistance(c.colour, b.colour) > colourDistance(c.colour, a.colour);
-        // Only alias cells change colour, and add forgets what it changes.
-        known = nearerA ? ramp.first : ramp.last;
-        return known;
+        return g.nearerEnd[size_t(ci)] = nearerA ? ramp.first : ramp.last;
     };
     std::vector<int> changed; // regions that lost or took a cell
     for (int ci : aliasCells) {
         // A cell whose nearer end is known is on that end's side, or that
         // end had none: it was when the end was found, and since then
         // growing has moved regions whole, while anything that could send
-        // the cell elsewhere (a colour change of it or of an end, an end
-        // taking a side) forgets the end (see add).
+        // the cell elsewhere (a colour change of it or of an end, which only
+        // alias cells have, or an end taking a side) forgets the end (see
+        // add).
         if (g.nearerEnd[size_t(ci)] >= 0)
             continue;
-        const int end = nearerEndOf(ci);
+        const int end = findNearerEnd(ci);
         if (end < 0)
             continue;
         const int side = g.regionOf[size_t(end)];
