@@ -1,8 +1,11 @@
 #include "trace/tracer.h"
 
+#include "trace/inparallel.h"
+
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -87,15 +90,25 @@ void Tracer::resizeGrid(int w, int h)
     hasTransparency = false;
 }
 
+namespace {
+
+// Loads a pixel of the image into its cell; returns whether it is
+// translucent.
+bool loadCell(TraceCell &c, int red, int green, int blue, int alpha)
+{
+    const float r = red / 255.0f, g = green / 255.0f, b = blue / 255.0f, a = alpha / 255.0f;
+    c.colour = hsvaFromRgba(r, g, b, a);
+    c.key = a * (1 + c.colour.v);
+    return a < 0.99f;
+}
+
+} // namespace
+
 void Tracer::loadPixel(int x, int y, int red, int green, int blue, int alpha)
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    TraceCell &c = cell(x + 2, y + 2);
-    const float r = red / 255.0f, g = green / 255.0f, b = blue / 255.0f, a = alpha / 255.0f;
-    c.colour = hsvaFromRgba(r, g, b, a);
-    c.key = a * (1 + c.colour.v);
-    if (a < 0.99f)
+    if (loadCell(cell(x + 2, y + 2), red, green, blue, alpha))
         hasTransparency = true;
 }
 
@@ -105,16 +118,25 @@ void Tracer::loadImage(const QImage &image)
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     resizeGrid(argb.width(), argb.height());
     // The grid runs column by column and the image row by row: strips of a
-    // few columns keep both in cache.
+    // few columns keep both in cache. Each strip fills cells of its own, so
+    // the strips are loaded on every core.
     constexpr int strip = 16;
-    for (int left = 0; left < argb.width(); left += strip) {
-        const int right = std::min(left + strip, argb.width());
-        for (int y = 0; y < argb.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-            for (int x = left; x < right; ++x)
-                loadPixel(x, y, qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]));
+    std::atomic<bool> translucent{false};
+    inParallel((argb.width() + strip - 1) / strip, [&](int begin, int end) {
+        bool seen = false;
+        for (int left = begin * strip; left < std::min(end * strip, argb.width()); left += strip) {
+            const int right = std::min(left + strip, argb.width());
+            for (int y = 0; y < argb.height(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+                for (int x = left; x < right; ++x)
+                    seen |= loadCell(cell(x + 2, y + 2), qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+                                     qAlpha(line[x]));
+            }
         }
-    }
+        if (seen)
+            translucent = true;
+    });
+    hasTransparency = translucent;
 }
 
 void Tracer::run(StageObserver observer, void *context)
