@@ -5,9 +5,11 @@
 // colour.
 
 #include "geometry/diagnostic.h"
+#include "trace/inparallel.h"
 #include "trace/tracer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -121,6 +123,58 @@ private:
     std::vector<uint64_t> filled; // by filterBitOf
 };
 
+// Buckets of at most this many points are searched on every core (see
+// joinedClusters): with few to a bucket, looking at every point of the
+// buckets near each point costs little more than the search that takes
+// them, which must run on one.
+constexpr int kFewToABucket = 8;
+
+// The connected groups of count points as clusters numbered by their first
+// point, found on every core: linkFrom(p, join) calls join(p, q) for every
+// later point q within the radius of p. A group's root is always its first
+// point, as a larger root is joined under a smaller one.
+template <typename LinkFrom>
+std::vector<int> joinedClusters(int count, int &clusterCount, LinkFrom &&linkFrom)
+{
+    std::vector<std::atomic<int>> parent(static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p)
+        parent[size_t(p)].store(p, std::memory_order_relaxed);
+    // A point's parent changes once, from itself to a smaller root: a
+    // walk that reads one before it changes only goes a step less far.
+    auto root = [&parent](int p) {
+        for (;;) {
+            const int up = parent[size_t(p)].load(std::memory_order_relaxed);
+            if (up == p)
+                return p;
+            p = up;
+        }
+    };
+    auto join = [&](int a, int b) {
+        for (;;) {
+            a = root(a);
+            b = root(b);
+            if (a == b)
+                return;
+            if (a > b)
+                std::swap(a, b);
+            int expected = b;
+            if (parent[size_t(b)].compare_exchange_weak(expected, a, std::memory_order_relaxed))
+                return;
+        }
+    };
+    inParallel(count, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p)
+            linkFrom(p, join);
+    });
+    std::vector<int> cluster(static_cast<size_t>(count));
+    clusterCount = 0;
+    for (int p = 0; p < count; ++p) {
+        const int r = root(p);
+        cluster[size_t(p)] = r == p ? clusterCount++ : cluster[size_t(r)];
+    }
+    return cluster;
+}
+
 // DBSCAN with a minimum cluster size of 1: every point is a core point, so
 // the clusters are the connected groups of points closer than the radius,
 // numbered by their first point. A hash grid of buckets twice the radius wide
@@ -171,10 +225,12 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
     // shrinks as points are taken (taken points move behind it).
     std::vector<int> place(points.size());
     std::vector<BucketTable::Range *> bucketOf(points.size());
+    int largestBucket = 0;
     for (int i = 0; i < int(byBucket.size());) {
         int end = i + 1;
         while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
             ++end;
+        largestBucket = std::max(largestBucket, end - i);
         BucketTable::Range *range = buckets.insert(byBucket[size_t(i)].first, {i, end});
         for (int k = i; k < end; ++k) {
             const int point = byBucket[size_t(k)].second;
@@ -191,6 +247,65 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         place[size_t(members[size_t(at)].point)] = at;
         place[size_t(members[size_t(last)].point)] = last;
     };
+
+    // The ranges of the buckets that may hold points within the radius of p,
+    // their table slots and then their ranges fetched together rather than
+    // one miss after another.
+    auto nearRanges = [&](const HsvaColour &p, BucketTable::Range *(&ranges)[16]) {
+        float v[4];
+        channels(p, v);
+        int b[4], side[4];
+        float gap[4]; // to the bucket's side nearer the point, squared
+        for (int k = 0; k < 4; ++k) {
+            const float floor = std::floor(v[k]);
+            b[k] = int(floor);
+            const float within = v[k] - floor;
+            side[k] = within < 0.5f ? -1 : 1;
+            const float g = side[k] < 0 ? within : 1 - within;
+            gap[k] = g * g;
+        }
+        Key near[16];
+        int nearCount = 0;
+        for (int n = 0; n < 16; ++n) {
+            // A bucket across sides whose gaps add up to the radius (half a
+            // bucket) or more holds no point within it; the margin keeps
+            // points the rounding of gap would otherwise skip.
+            float across = 0;
+            for (int k = 0; k < 4; ++k)
+                across += ((n >> k) & 1) * gap[k];
+            if (across > 0.25f * 1.001f)
+                continue;
+            int nb[4];
+            for (int k = 0; k < 4; ++k)
+                nb[k] = b[k] + ((n >> k) & 1) * side[k];
+            near[nearCount] = keyOf(nb);
+            nearCount += buckets.mayHold(near[nearCount]);
+        }
+        int rangeCount = 0;
+        for (int n = 0; n < nearCount; ++n) {
+            if (BucketTable::Range *range = buckets.find(near[n])) {
+                __builtin_prefetch(&members[size_t(range->first)]);
+                ranges[rangeCount++] = range;
+            }
+        }
+        return rangeCount;
+    };
+    auto within = [](const HsvaColour &p, const HsvaColour &q) {
+        return plainDistanceSquared(p, q) < kClusterRadius * kClusterRadius;
+    };
+
+    if (largestBucket <= kFewToABucket)
+        return joinedClusters(int(points.size()), clusterCount, [&](int p, auto &&join) {
+            BucketTable::Range *ranges[16];
+            const int rangeCount = nearRanges(points[size_t(p)], ranges);
+            for (int n = 0; n < rangeCount; ++n) {
+                for (int k = ranges[n]->first; k < ranges[n]->second; ++k) {
+                    const Member &q = members[size_t(k)];
+                    if (q.point > p && within(points[size_t(p)], q.colour))
+                        join(p, q.point);
+                }
+            }
+        });
 
     std::vector<int> cluster(points.size(), -1);
     clusterCount = 0;
@@ -211,51 +326,14 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         while (!stack.empty()) {
             const HsvaColour p = stack.back().colour;
             stack.pop_back();
-            float v[4];
-            channels(p, v);
-            int b[4], side[4];
-            float gap[4]; // to the bucket's side nearer the point, squared
-            for (int k = 0; k < 4; ++k) {
-                const float floor = std::floor(v[k]);
-                b[k] = int(floor);
-                const float within = v[k] - floor;
-                side[k] = within < 0.5f ? -1 : 1;
-                const float g = side[k] < 0 ? within : 1 - within;
-                gap[k] = g * g;
-            }
-            // The buckets that may hold points within the radius, their
-            // table slots fetched together rather than one miss after another.
-            Key near[16];
-            int nearCount = 0;
-            for (int n = 0; n < 16; ++n) {
-                // A bucket across sides whose gaps add up to the radius (half
-                // a bucket) or more holds no point within it; the margin
-                // keeps points the rounding of gap would otherwise skip.
-                float across = 0;
-                for (int k = 0; k < 4; ++k)
-                    across += ((n >> k) & 1) * gap[k];
-                if (across > 0.25f * 1.001f)
-                    continue;
-                int nb[4];
-                for (int k = 0; k < 4; ++k)
-                    nb[k] = b[k] + ((n >> k) & 1) * side[k];
-                near[nearCount] = keyOf(nb);
-                nearCount += buckets.mayHold(near[nearCount]);
-            }
             BucketTable::Range *ranges[16];
-            int rangeCount = 0;
-            for (int n = 0; n < nearCount; ++n) {
-                if (BucketTable::Range *range = buckets.find(near[n])) {
-                    __builtin_prefetch(&members[size_t(range->first)]);
-                    ranges[rangeCount++] = range;
-                }
-            }
+            const int rangeCount = nearRanges(p, ranges);
             for (int n = 0; n < rangeCount; ++n) {
                 BucketTable::Range &range = *ranges[n];
                 // Taking q moves an untaken point into its place: look there again.
                 for (int k = range.first; k < range.second;) {
                     const Member q = members[size_t(k)];
-                    if (plainDistanceSquared(p, q.colour) >= kClusterRadius * kClusterRadius) {
+                    if (!within(p, q.colour)) {
                         ++k;
                         continue;
                     }

@@ -358,24 +358,32 @@ void TestTracer::twoColourPalette()
 // The palette puts two regions in one colour exactly when a chain of
 // region colours, each less than 0.01 from the next, joins them: checked
 // against every pair of colours, joined by union-find. The colours crowd
-// round the corners of a 0.02 lattice, where the search's buckets meet.
+// round the corners of a 0.02 lattice, where the search's buckets meet:
+// many to a bucket, or a few as in noise, which the palette searches
+// differently.
 void TestTracer::paletteJoinsChainsOfNearColours_data()
 {
     QTest::addColumn<uint>("seed");
     QTest::addColumn<float>("jitter");
+    QTest::addColumn<int>("latticeSteps"); // along each channel
 
-    QTest::newRow("near the lattice") << 1u << 0.008f;
-    QTest::newRow("chains across buckets") << 2u << 0.012f;
-    QTest::newRow("loose") << 3u << 0.03f;
+    // Crowded buckets, searched on one core.
+    QTest::newRow("near the lattice") << 1u << 0.008f << 4;
+    QTest::newRow("chains across buckets") << 2u << 0.012f << 4;
+    QTest::newRow("loose") << 3u << 0.03f << 4;
+    // A few colours to a bucket, as noise gives, searched on every core.
+    QTest::newRow("sparse near the lattice") << 4u << 0.008f << 12;
+    QTest::newRow("sparse chains") << 5u << 0.009f << 16;
 }
 
 void TestTracer::paletteJoinsChainsOfNearColours()
 {
     QFETCH(uint, seed);
     QFETCH(float, jitter);
+    QFETCH(int, latticeSteps);
     QRandomGenerator random(seed);
-    auto near = [&](int steps) {
-        const float lattice = 0.02f * float(random.bounded(steps + 1));
+    auto near = [&] {
+        const float lattice = 0.02f * float(random.bounded(latticeSteps + 1));
         return std::clamp(lattice + jitter * float(random.generateDouble() * 2 - 1), 0.0f, 1.0f);
     };
     Tracer t;
@@ -387,7 +395,7 @@ void TestTracer::paletteJoinsChainsOfNearColours()
         if (i % 500 == 0)
             r.colour = HsvaColour{};
         else
-            r.colour = {near(4), near(4), near(4), i % 3 ? 1.0f : near(4)};
+            r.colour = {near(), near(), near(), i % 3 ? 1.0f : near()};
     }
     t.buildPalette();
 
@@ -417,7 +425,13 @@ void TestTracer::paletteJoinsChainsOfNearColours()
         QCOMPARE(groupOfColour.emplace(colour, root(i)).first->second, root(i));
     }
     QCOMPARE(t.palette.size(), colourOfGroup.size());
-    QVERIFY(colourOfGroup.size() > 10 && colourOfGroup.size() < t.regions.size() / 2);
+    // Chains of several colours, not only pairs, and many groups.
+    std::map<size_t, int> groupSizes;
+    for (size_t i = 0; i < t.regions.size(); ++i)
+        ++groupSizes[root(i)];
+    const int chains =
+        int(std::count_if(groupSizes.begin(), groupSizes.end(), [](const auto &g) { return g.second >= 3; }));
+    QVERIFY2(chains > 10 && colourOfGroup.size() > 10, qPrintable(QString::number(chains)));
 }
 
 // Images that must trace without crashing, each loop closed.
