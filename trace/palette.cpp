@@ -290,7 +290,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         }
         return rangeCount;
     };
-    auto within = [](const HsvaColour &p, const HsvaColour &q) {
+    auto withinRadius = [](const HsvaColour &p, const HsvaColour &q) {
         return plainDistanceSquared(p, q) < kClusterRadius * kClusterRadius;
     };
 
@@ -301,7 +301,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
             for (int n = 0; n < rangeCount; ++n) {
                 for (int k = ranges[n]->first; k < ranges[n]->second; ++k) {
                     const Member &q = members[size_t(k)];
-                    if (q.point > p && within(points[size_t(p)], q.colour))
+                    if (q.point > p && withinRadius(points[size_t(p)], q.colour))
                         join(p, q.point);
                 }
             }
@@ -333,7 +333,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
                 // Taking q moves an untaken point into its place: look there again.
                 for (int k = range.first; k < range.second;) {
                     const Member q = members[size_t(k)];
-                    if (!within(p, q.colour)) {
+                    if (!withinRadius(p, q.colour)) {
                         ++k;
                         continue;
                     }
