@@ -116,12 +116,6 @@ std::optional<EdgeLine> edgeLineOf(const Tracer &t, int x, int y, float &strengt
 
 } // namespace
 
-void Tracer::buildEdgeLines()
-{
-    findEdgeLines();
-    reportEdgeLines();
-}
-
 void Tracer::reportEdgeLines() const
 {
     writeDiagnostic("gLines size: " + std::to_string(edgeLines.size()) + "\n");

@@ -79,14 +79,14 @@ std::optional<SPoint> intersection(const StraightRun &a, const StraightRun &b)
     return a.origin + a.direction * s;
 }
 
-// The grid corner a placed point came from: offsets are shorter than half a
-// pixel, so rounding finds it again.
 // A corner's new offset, by grid index.
 struct CornerPull {
     int cell;
     SPoint offset;
 };
 
+// The grid corner a placed point came from: offsets are shorter than half a
+// pixel, so rounding finds it again.
 void pullCornersTowards(const Tracer &t, const std::vector<SPoint> &p, bool closed, int from, int to,
                         const SPoint &corner, std::vector<CornerPull> &pulls)
 {

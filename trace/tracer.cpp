@@ -114,7 +114,7 @@ void Tracer::loadPixel(int x, int y, int red, int green, int blue, int alpha)
 
 void Tracer::loadImage(const QImage &image)
 {
-    // Straight (not premultiplied) alpha: loadPixel takes the pixel's own colour.
+    // Straight (not premultiplied) alpha: a cell takes the pixel's own colour.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     resizeGrid(argb.width(), argb.height());
     // The grid runs column by column and the image row by row: strips of a

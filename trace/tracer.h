@@ -145,10 +145,9 @@ public:
 
     void detectAliasRamps();
     void growRegions();
-    void buildEdgeLines();
-    // buildEdgeLines in two. Finding the lines reads only the loaded keys
-    // and writes only the cells' edge fields and the list, none of which
-    // growing reads or writes, so run finds them beside growing.
+    // Stage 3 in two. Finding the lines reads only the loaded keys and
+    // writes only the cells' edge fields and the list, none of which growing
+    // reads or writes, so run finds them beside growing, then reports them.
     void findEdgeLines();
     void reportEdgeLines() const;
     void buildPalette();

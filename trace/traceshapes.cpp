@@ -89,8 +89,8 @@ TraceShapeMaker::TraceShapeMaker(const Tracer &tracer, int n, const SMatrix &pla
 ShapeBlock TraceShapeMaker::next()
 {
     // The outlines, colours and shapes are made on every core; the block
-    // keeps the regions' order, so the shapes' numbers follow it whatever
-    // thread made which shape.
+    // keeps the regions' order whatever thread made which shape, and the
+    // file numbers the shapes in that order as it writes them.
     ShapeBlock shapes;
     while (shapes.empty() && nextRegion < tracer.regions.size()) {
         const size_t first = nextRegion, count = std::min(kRegionsPerBlock, tracer.regions.size() - first);
