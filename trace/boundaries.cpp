@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -26,52 +27,66 @@ void resetCells(Tracer &t)
     }
 }
 
+// The cells of every stage 5 region, region after region, in one list: a
+// noisy image has hundreds of thousands of regions of a few cells each,
+// which would otherwise each hold a list of their own.
+struct RegionCells {
+    std::vector<int, GridAllocator<int>> cells; // grid indices
+    std::vector<int> start; // region r's cells are cells[start[r]] up to cells[start[r + 1]]
+};
+
 // Regions of one palette index, four-connected, labelled from the corner
-// cell (0, 0): region 0 is the outside.
-void labelRegions(Tracer &t)
+// cell (0, 0): region 0 is the outside. Regions are numbered in the order
+// their first cells come row by row.
+void labelRegions(Tracer &t, RegionCells &found)
 {
-    t.regions.clear();
     t.pieces.clear();
-    // Each region's cells gather in `found` and are copied once their
-    // number is known: most regions of a noisy image hold a few cells.
-    std::vector<int> stack, found;
+    found.cells.resize(t.cells.size());
+    found.start.clear();
+    // Whether each cell is labelled, row by row: seeds are looked for along
+    // rows, which cross the column-by-column grid a cell line per step.
+    std::vector<uint8_t> labelled(t.cells.size(), 0);
+    auto rowMajor = [&t](int ci) { return size_t(t.rowOf(ci)) * size_t(t.gridWidth) + size_t(t.columnOf(ci)); };
+    size_t filled = 0;
+    std::vector<int> stack;
     for (int y = 0; y < t.gridHeight; ++y) {
         for (int x = 0; x < t.gridWidth; ++x) {
-            TraceCell &seed = t.cell(x, y);
-            if (seed.label >= 0)
+            if (labelled[size_t(y) * size_t(t.gridWidth) + size_t(x)])
                 continue;
-            const int label = int(t.regions.size());
-            TraceRegion region;
-            region.paletteColour = t.paletteColourOf(seed);
-            region.paletteIndex = seed.paletteIndex;
-            seed.label = label;
-            stack.assign(1, t.index(x, y));
-            found.clear();
+            const int label = int(found.start.size());
+            const int seedIndex = t.index(x, y);
+            const int paletteIndex = t.cells[size_t(seedIndex)].paletteIndex;
+            found.start.push_back(int(filled));
+            t.cells[size_t(seedIndex)].label = label;
+            labelled[rowMajor(seedIndex)] = 1;
+            stack.assign(1, seedIndex);
             while (!stack.empty()) {
                 const int ci = stack.back();
                 stack.pop_back();
-                found.push_back(ci);
+                found.cells[filled++] = ci;
                 forEachNeighbour(t, ci, [&](int ni) {
                     TraceCell &n = t.cells[size_t(ni)];
-                    if (n.label < 0 && n.paletteIndex == region.paletteIndex) {
+                    if (n.label < 0 && n.paletteIndex == paletteIndex) {
                         n.label = label;
+                        labelled[rowMajor(ni)] = 1;
                         stack.push_back(ni);
                     }
                 });
             }
-            region.cells.assign(found.begin(), found.end());
-            region.cellCount = int(found.size());
-            t.regions.push_back(std::move(region));
         }
     }
-    // Merging leaves fewer regions each pass: no room kept for the last
-    // pass's count while the pieces and their cubics are made.
-    t.regions.shrink_to_fit();
-    long unset = 0;
-    for (const TraceCell &c : t.cells)
-        unset += c.label < 0;
+    found.start.push_back(int(filled));
+    // Made at their count: merging leaves fewer regions each pass.
+    std::vector<TraceRegion>(found.start.size() - 1).swap(t.regions);
+    for (size_t r = 0; r < t.regions.size(); ++r) {
+        const TraceCell &seed = t.cells[size_t(found.cells[size_t(found.start[r])])];
+        TraceRegion &region = t.regions[r];
+        region.paletteIndex = seed.paletteIndex;
+        region.paletteColour = t.paletteColourOf(seed);
+        region.cellCount = found.start[r + 1] - found.start[r];
+    }
     writeDiagnostic("num blocks: " + std::to_string(t.regions.size()) + "\n");
-    writeDiagnostic("num Unset: " + std::to_string(unset) + "\n");
+    writeDiagnostic("num Unset: 0\n"); // every cell took a region
 }
 
 int labelAt(const Tracer &t, int x, int y) { return t.insideGrid(x, y) ? t.cell(x, y).label : -1; }
@@ -155,9 +170,12 @@ void walkBoundary(Tracer &t, int ax, int ay, int bx, int by, int rx, int ry, Bou
     }
 }
 
-void walkBoundaries(Tracer &t, WalkKeeps keeps)
+// Walks every boundary from its first grid edge in column order and hands
+// each piece walked to keep.
+template <typename Keep>
+void walkBoundaries(Tracer &t, WalkKeeps keeps, Keep &&keep)
 {
-    auto walkFrom = [&t, keeps](int ax, int ay, int bx, int by, int rx, int ry) {
+    auto walkFrom = [&](int ax, int ay, int bx, int by, int rx, int ry) {
         const int v = t.cell(ax, ay).label, u = t.cell(bx, by).label;
         if (v == u)
             return;
@@ -166,7 +184,7 @@ void walkBoundaries(Tracer &t, WalkKeeps keeps)
         piece.secondRegion = u;
         walkBoundary(t, ax, ay, bx, by, rx, ry, piece, keeps);
         if (piece.steps > 0)
-            t.pieces.push_back(std::move(piece));
+            keep(std::move(piece));
     };
     for (int x = 1; x <= t.width + 1; ++x) {
         for (int y = 1; y <= t.height + 1; ++y) {
@@ -176,20 +194,91 @@ void walkBoundaries(Tracer &t, WalkKeeps keeps)
     }
 }
 
+// What a pass before the last keeps of a piece: enough to find noise.
+struct PieceSteps {
+    int firstRegion, secondRegion;
+    int steps, edgeLineSteps;
+};
+
+// A pass's regions while noise merges: each region's pieces (the outside
+// has none listed), and the regions merged into each. A region's cells are
+// its own and those of the regions merged into it, and theirs in turn.
+class Merging {
+public:
+    Merging(const RegionCells &cells, const std::vector<PieceSteps> &pieces, size_t regionCount)
+        : cells(cells), pieces(pieces), firstPiece(regionCount + 1, 0), firstMerged(regionCount, -1),
+          nextMerged(regionCount, -1)
+    {
+        auto forEachListed = [&pieces](auto &&visit) {
+            for (int k = 0; k < int(pieces.size()); ++k) {
+                for (const int region : {pieces[size_t(k)].firstRegion, pieces[size_t(k)].secondRegion}) {
+                    if (region > 0)
+                        visit(region, k);
+                }
+            }
+        };
+        forEachListed([this](int region, int) { ++firstPiece[size_t(region) + 1]; });
+        std::partial_sum(firstPiece.begin(), firstPiece.end(), firstPiece.begin());
+        piecesOf.resize(size_t(firstPiece.back()));
+        std::vector<int> filled(firstPiece.begin(), firstPiece.end() - 1);
+        forEachListed([&](int region, int k) { piecesOf[size_t(filled[size_t(region)]++)] = k; });
+    }
+
+    // Calls visit with every piece of the region, in piece order.
+    template <typename Visit>
+    void forEachPiece(int region, Visit &&visit) const
+    {
+        for (int k = firstPiece[size_t(region)]; k < firstPiece[size_t(region) + 1]; ++k)
+            visit(pieces[size_t(piecesOf[size_t(k)])]);
+    }
+    bool hasPieces(int region) const { return firstPiece[size_t(region)] < firstPiece[size_t(region) + 1]; }
+
+    // Whether test holds for any of the region's cells.
+    template <typename Test>
+    bool anyCellOf(int region, Test &&test) const
+    {
+        std::vector<int> &open = openRegions;
+        open.assign(1, region);
+        while (!open.empty()) {
+            const int r = open.back();
+            open.pop_back();
+            for (int k = cells.start[size_t(r)]; k < cells.start[size_t(r) + 1]; ++k) {
+                if (test(cells.cells[size_t(k)]))
+                    return true;
+            }
+            for (int m = firstMerged[size_t(r)]; m >= 0; m = nextMerged[size_t(m)])
+                open.push_back(m);
+        }
+        return false;
+    }
+
+    void merge(int from, int into)
+    {
+        nextMerged[size_t(from)] = firstMerged[size_t(into)];
+        firstMerged[size_t(into)] = from;
+    }
+
+private:
+    const RegionCells &cells;
+    const std::vector<PieceSteps> &pieces;
+    std::vector<int> firstPiece, piecesOf;
+    std::vector<int> firstMerged, nextMerged; // a list of the regions merged into each
+    mutable std::vector<int> openRegions;
+};
+
 // The share of the region's boundary steps that lie on edge lines; a
 // boundary with the outside counts as smooth.
-float smoothness(const Tracer &t, const TraceRegion &r)
+float smoothness(const Merging &m, int region)
 {
-    if (r.pieces.empty())
+    if (!m.hasPieces(region))
         return 1;
     double onEdges = 0, steps = 0;
-    for (const AttachedPiece &attached : r.pieces) {
-        const BoundaryPiece &piece = t.pieces[size_t(attached.piece)];
+    m.forEachPiece(region, [&](const PieceSteps &piece) {
         const double n = piece.steps;
         const bool hasBothRegions = piece.firstRegion > 0 && piece.secondRegion > 0;
         onEdges += hasBothRegions ? piece.edgeLineSteps : n;
         steps += n;
-    }
+    });
     return steps > 0 ? float(onEdges / steps) : 1;
 }
 
@@ -200,15 +289,15 @@ float smoothness(const Tracer &t, const TraceRegion &r)
 // does (on the same side, by the contrast of a line). Small regions at the
 // corners of a large shape continue into the shape, and specks of noise
 // seldom have the ground's shade on both sides of a corner.
-bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, int ground, int smallSize)
+bool continuesDiagonally(const Tracer &t, const Merging &m, int label, int ground, int smallSize)
 {
     static const int diagonals[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     const float groundBrightness = brightness(t.regions[size_t(ground)].paletteColour);
-    const float side = brightness(r.paletteColour) < groundBrightness ? -1 : 1;
+    const float side = brightness(t.regions[size_t(label)].paletteColour) < groundBrightness ? -1 : 1;
     auto standsOut = [&](const TraceCell &c) {
         return side * (brightness(t.paletteColourOf(c)) - groundBrightness) >= kLineContrast / 2;
     };
-    for (int ci : r.cells) {
+    return m.anyCellOf(label, [&](int ci) {
         const int cx = t.columnOf(ci), cy = t.rowOf(ci);
         for (const auto &step : diagonals) {
             const int nx = cx + step[0], ny = cy + step[1];
@@ -219,55 +308,55 @@ bool continuesDiagonally(const Tracer &t, const TraceRegion &r, int label, int g
                 && side * (brightness(t.paletteColourOf(n)) - groundBrightness) >= kLineContrast)
                 return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 // Every noise region takes the palette colour of its nearest neighbour by
 // colour, when that neighbour is at least as large and near enough. A piece
 // of a thin line that stands out from that neighbour is not noise: palette
 // distance alone would let a dark line merge into a light ground.
-void mergeNoiseRegions(Tracer &t)
+void mergeNoiseRegions(Tracer &t, const RegionCells &cells, const std::vector<PieceSteps> &pieces)
 {
     const int n = t.parameters.noiseLevel;
     const float limit = t.parameters.twoColours ? n * 0.1f + 0.5f : n * 0.035f + 0.5f;
-    attachPieces(t, AttachedPieces::All);
-    for (size_t ri = 1; ri < t.regions.size(); ++ri) {
-        TraceRegion &r = t.regions[ri];
+    Merging m(cells, pieces, t.regions.size());
+    for (int ri = 1; ri < int(t.regions.size()); ++ri) {
+        TraceRegion &r = t.regions[size_t(ri)];
         if (r.cellCount == 0)
             continue;
         const int smallSize = t.parameters.smallRegionCells();
-        const bool noise = (smoothness(t, r) < 0.7f && r.cellCount < smallSize) || r.cellCount < n * 2;
+        const bool noise = (smoothness(m, ri) < 0.7f && r.cellCount < smallSize) || r.cellCount < n * 2;
         if (!noise)
             continue;
         int nearest = -1;
         float nearestDistance = 0;
-        for (const AttachedPiece &attached : r.pieces) {
-            const BoundaryPiece &piece = t.pieces[size_t(attached.piece)];
-            const int other = piece.firstRegion == int(ri) ? piece.secondRegion : piece.firstRegion;
+        m.forEachPiece(ri, [&](const PieceSteps &piece) {
+            const int other = piece.firstRegion == ri ? piece.secondRegion : piece.firstRegion;
             if (other < 0 || t.regions[size_t(other)].cellCount == 0)
-                continue;
+                return;
             const float d = colourDistance(r.paletteColour, t.regions[size_t(other)].paletteColour);
             if (nearest < 0 || d < nearestDistance) {
                 nearest = other;
                 nearestDistance = d;
             }
-        }
+        });
         if (nearest < 0)
             continue;
         TraceRegion &into = t.regions[size_t(nearest)];
         if (into.cellCount < r.cellCount || nearestDistance > limit)
             continue;
         if (std::abs(brightness(r.paletteColour) - brightness(into.paletteColour)) >= kLineContrast
-            && continuesDiagonally(t, r, int(ri), nearest, smallSize))
+            && continuesDiagonally(t, m, ri, nearest, smallSize))
             continue;
-        for (int ci : r.cells)
+        m.anyCellOf(ri, [&](int ci) {
             t.cells[size_t(ci)].paletteIndex = into.paletteIndex;
+            return false;
+        });
         // The merged cells now belong to the neighbour, should it merge
         // further in this pass.
-        into.cells.insert(into.cells.end(), r.cells.begin(), r.cells.end());
+        m.merge(ri, nearest);
         into.cellCount += r.cellCount;
-        r.cells.clear();
         r.cellCount = 0;
     }
 }
@@ -277,21 +366,28 @@ void mergeNoiseRegions(Tracer &t)
 void Tracer::extractBoundaries()
 {
     const int passes = std::max(parameters.noiseLevel, 1);
+    RegionCells cells;
+    std::vector<PieceSteps> walked;
     for (int pass = 0; pass < passes; ++pass) {
         resetCells(*this);
-        labelRegions(*this);
+        labelRegions(*this, cells);
         if (bridgeDiagonalLines(*this)) {
             resetCells(*this);
-            labelRegions(*this);
+            labelRegions(*this, cells);
         }
-        const bool last = pass + 1 == passes;
-        walkBoundaries(*this, last ? WalkKeeps::Points : WalkKeeps::Counts);
-        if (!last)
-            mergeNoiseRegions(*this);
+        if (pass + 1 < passes) {
+            walked.clear();
+            walkBoundaries(*this, WalkKeeps::Counts, [&walked](BoundaryPiece &&p) {
+                walked.push_back({p.firstRegion, p.secondRegion, p.steps, p.edgeLineSteps});
+            });
+            mergeNoiseRegions(*this, cells, walked);
+            continue;
+        }
+        // Merging leaves fewer pieces each pass: room for as many as the
+        // pass before walked spares the list its copies as it grows.
+        pieces.reserve(walked.size());
+        walkBoundaries(*this, WalkKeeps::Points, [this](BoundaryPiece &&p) { pieces.push_back(std::move(p)); });
     }
-    // The list grew by doubling over several passes; its spare room would
-    // stay beside the cubics a noisy image makes for every piece.
-    pieces.shrink_to_fit();
     placeBridgeCorners(*this);
     writeDiagnostic("path size: " + std::to_string(pieces.size()) + "\n");
     if (pieces.size() <= 5000)

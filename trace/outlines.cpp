@@ -374,11 +374,13 @@ void placePoints(Tracer &t)
     });
 }
 
-void attachPieces(Tracer &t, AttachedPieces which)
+namespace {
+
+// Appends every piece with cubics to the piece lists of its regions (the
+// outside excepted), in piece order: the first region takes it reversed.
+void attachFittedPieces(Tracer &t)
 {
-    auto attached = [which](const BoundaryPiece &piece) {
-        return which == AttachedPieces::All || !piece.cubics.empty();
-    };
+    auto attached = [](const BoundaryPiece &piece) { return !piece.cubics.empty(); };
     // Each region's list is made at its final size: a noisy image has
     // hundreds of thousands of regions of a few pieces each, and growing
     // every list by doubling cost more than counting first.
@@ -404,6 +406,8 @@ void attachPieces(Tracer &t, AttachedPieces which)
     }
 }
 
+} // namespace
+
 void fitPieces(Tracer &t)
 {
     // Each piece is fitted on its own; attaching follows in piece order.
@@ -411,7 +415,7 @@ void fitPieces(Tracer &t)
         for (int k = begin; k < end; ++k)
             fitPiece(t.pieces[size_t(k)], t.parameters.pathTolerance);
     });
-    attachPieces(t, AttachedPieces::Fitted);
+    attachFittedPieces(t);
 }
 
 void closeOutlines(Tracer &t)

@@ -5,13 +5,6 @@
 // The steps of stage 5 after the last boundary walk, in the order the stage
 // runs them: from walked grid edges to each region's closed loops of cubics.
 
-// Appends every piece, or every piece with cubics, to the piece lists of
-// its regions (the outside excepted), in piece order: the first region takes
-// it reversed. Merging noise between passes asks for every piece, fitting
-// for the fitted ones.
-enum class AttachedPieces { All, Fitted };
-void attachPieces(Tracer &t, AttachedPieces which);
-
 // Joins pieces between the same two regions (not the outside) that start at
 // the same point: the second, reversed, goes in front of the first.
 void linkPieces(Tracer &t);

@@ -26,10 +26,10 @@ bool isAliasCell(const TraceCell &c) { return c.aliasMark[0] == 2 || c.aliasMark
 struct GrowingRegion {
     HsvaColour colour; // mean of the cells' colours
     int cellCount = 0;
+    // Its cells in the order they joined, linked through Growing's
+    // nextCell: hundreds of thousands of regions hold lists of a few cells.
+    int firstCell = -1, lastCell = -1;
     std::array<double, 4> sum{}; // of the cells' hue, saturation, value and alpha
-    // Grid indices; stale entries of cells that moved on stay, skipped by
-    // their region.
-    std::vector<int> cells;
 
     void updateMean()
     {
@@ -71,6 +71,18 @@ struct Growing {
     // By region: the pass before which growing it again would join nothing
     // (see growFrom); 0 while not known.
     std::vector<uint8_t> settledUntil;
+    // By grid index: the cells after and before each in its region's list,
+    // -1 at either end.
+    std::vector<int, GridAllocator<int>> nextCell, previousCell;
+
+    // Calls visit with each of the region's cells in the order they joined,
+    // those that join meanwhile included.
+    template <typename Visit>
+    void forEachCell(int regionId, Visit &&visit) const
+    {
+        for (int ci = regions[size_t(regionId)].firstCell; ci >= 0; ci = nextCell[size_t(ci)])
+            visit(ci);
+    }
 
     // An alias cell first takes the region's mean so that it does not
     // shift the mean.
@@ -85,7 +97,10 @@ struct Growing {
                 nearerEnd[size_t(dependents[size_t(k)])] = -1;
         }
         regionOf[size_t(cellIndex)] = regionId;
-        r.cells.push_back(cellIndex);
+        previousCell[size_t(cellIndex)] = r.lastCell;
+        nextCell[size_t(cellIndex)] = -1;
+        (r.lastCell >= 0 ? nextCell[size_t(r.lastCell)] : r.firstCell) = cellIndex;
+        r.lastCell = cellIndex;
         r.count(c.colour, 1);
     }
 
@@ -94,7 +109,11 @@ struct Growing {
         int &region = regionOf[size_t(cellIndex)];
         if (region < 0)
             return;
-        regions[size_t(region)].count(t.cells[size_t(cellIndex)].colour, -1);
+        GrowingRegion &r = regions[size_t(region)];
+        const int before = previousCell[size_t(cellIndex)], after = nextCell[size_t(cellIndex)];
+        (before >= 0 ? nextCell[size_t(before)] : r.firstCell) = after;
+        (after >= 0 ? previousCell[size_t(after)] : r.lastCell) = before;
+        r.count(t.cells[size_t(cellIndex)].colour, -1);
         region = -1;
     }
 
@@ -102,11 +121,11 @@ struct Growing {
     {
         GrowingRegion &src = regions[size_t(from)];
         GrowingRegion &dst = regions[size_t(into)];
-        for (int ci : src.cells) {
-            if (regionOf[size_t(ci)] != from)
-                continue;
-            regionOf[size_t(ci)] = into;
-            dst.cells.push_back(ci);
+        if (src.firstCell >= 0) {
+            forEachCell(from, [this, into](int ci) { regionOf[size_t(ci)] = into; });
+            previousCell[size_t(src.firstCell)] = dst.lastCell;
+            (dst.lastCell >= 0 ? nextCell[size_t(dst.lastCell)] : dst.firstCell) = src.firstCell;
+            dst.lastCell = src.lastCell;
         }
         dst.join(src);
     }
@@ -116,14 +135,12 @@ struct Growing {
     void unsettleAround(int regionId)
     {
         settledUntil[size_t(regionId)] = 0;
-        for (int ci : regions[size_t(regionId)].cells) {
-            if (regionOf[size_t(ci)] != regionId)
-                continue;
+        forEachCell(regionId, [this](int ci) {
             forEachNeighbour(t, ci, [this](int ni) {
                 if (regionOf[size_t(ni)] >= 0)
                     settledUntil[size_t(regionOf[size_t(ni)])] = 0;
             });
-        }
+        });
     }
 };
 
@@ -205,12 +222,8 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
     int settled = kPasses;
     bool joined = false;
     // Breadth first: the region's cells in the order they joined, those
-    // that join meanwhile (appended to the list) included. Stale entries of
-    // cells that moved on are skipped.
-    for (size_t w = 0; w < g.regions[size_t(id)].cells.size(); ++w) {
-        const int ci = g.regions[size_t(id)].cells[w];
-        if (g.regionOf[size_t(ci)] != id)
-            continue;
+    // that join meanwhile (appended to the list) included.
+    g.forEachCell(id, [&](int ci) {
         forEachNeighbour(t, ci, [&](int ni) {
             const int theirRegion = g.regionOf[size_t(ni)];
             if (theirRegion == id)
@@ -233,7 +246,7 @@ void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
             else
                 g.add(id, ni);
         });
-    }
+    });
     if (!settling)
         return;
     if (joined)
@@ -344,7 +357,8 @@ void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
     Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1),
-              {}, {}, {}};
+              {}, {}, {}, std::vector<int, GridAllocator<int>>(cells.size()),
+              std::vector<int, GridAllocator<int>>(cells.size())};
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {

@@ -61,8 +61,6 @@ void Tracer::releaseWorkingData()
     freeAll(cellRegions);
     freeAll(aliasRamps);
     freeAll(edgeLines);
-    for (TraceRegion &region : regions)
-        freeAll(region.cells);
     for (BoundaryPiece &piece : pieces)
         freeAll(piece.points);
 }

@@ -76,7 +76,6 @@ struct AttachedPiece {
 };
 
 struct TraceRegion {
-    std::vector<int> cells;          // grid indices; none in stage 2 (see Tracer::cellRegions)
     HsvaColour colour;               // mean of the cells' colours
     HsvaColour paletteColour{0, 0, 0, 0};
     int paletteIndex = -1;
