@@ -31,8 +31,8 @@ void resetCells(Tracer &t)
 // noisy image has hundreds of thousands of regions of a few cells each,
 // which would otherwise each hold a list of their own.
 struct RegionCells {
-    std::vector<int, GridAllocator<int>> cells; // grid indices
-    std::vector<int> start; // region r's cells are cells[start[r]] up to cells[start[r + 1]]
+    GridVector<int> cells; // grid indices
+    GridVector<int> start; // region r's cells are cells[start[r]] up to cells[start[r + 1]]
 };
 
 // Regions of one palette index, four-connected, labelled from the corner
@@ -45,7 +45,7 @@ void labelRegions(Tracer &t, RegionCells &found)
     found.start.clear();
     // Whether each cell is labelled, row by row: seeds are looked for along
     // rows, which cross the column-by-column grid a cell line per step.
-    std::vector<uint8_t> labelled(t.cells.size(), 0);
+    GridVector<uint8_t> labelled(t.cells.size(), 0);
     auto rowMajor = [&t](int ci) { return size_t(t.rowOf(ci)) * size_t(t.gridWidth) + size_t(t.columnOf(ci)); };
     size_t filled = 0;
     std::vector<int> stack;
@@ -77,7 +77,7 @@ void labelRegions(Tracer &t, RegionCells &found)
     }
     found.start.push_back(int(filled));
     // Made at their count: merging leaves fewer regions each pass.
-    std::vector<TraceRegion>(found.start.size() - 1).swap(t.regions);
+    GridVector<TraceRegion>(found.start.size() - 1).swap(t.regions);
     for (size_t r = 0; r < t.regions.size(); ++r) {
         const TraceCell &seed = t.cells[size_t(found.cells[size_t(found.start[r])])];
         TraceRegion &region = t.regions[r];
@@ -205,7 +205,7 @@ struct PieceSteps {
 // its own and those of the regions merged into it, and theirs in turn.
 class Merging {
 public:
-    Merging(const RegionCells &cells, const std::vector<PieceSteps> &pieces, size_t regionCount)
+    Merging(const RegionCells &cells, const GridVector<PieceSteps> &pieces, size_t regionCount)
         : cells(cells), pieces(pieces), firstPiece(regionCount + 1, 0), firstMerged(regionCount, -1),
           nextMerged(regionCount, -1)
     {
@@ -220,7 +220,7 @@ public:
         forEachListed([this](int region, int) { ++firstPiece[size_t(region) + 1]; });
         std::partial_sum(firstPiece.begin(), firstPiece.end(), firstPiece.begin());
         piecesOf.resize(size_t(firstPiece.back()));
-        std::vector<int> filled(firstPiece.begin(), firstPiece.end() - 1);
+        GridVector<int> filled(firstPiece.begin(), firstPiece.end() - 1);
         forEachListed([&](int region, int k) { piecesOf[size_t(filled[size_t(region)]++)] = k; });
     }
 
@@ -260,9 +260,9 @@ public:
 
 private:
     const RegionCells &cells;
-    const std::vector<PieceSteps> &pieces;
-    std::vector<int> firstPiece, piecesOf;
-    std::vector<int> firstMerged, nextMerged; // a list of the regions merged into each
+    const GridVector<PieceSteps> &pieces;
+    GridVector<int> firstPiece, piecesOf;
+    GridVector<int> firstMerged, nextMerged; // a list of the regions merged into each
     mutable std::vector<int> openRegions;
 };
 
@@ -316,7 +316,7 @@ bool continuesDiagonally(const Tracer &t, const Merging &m, int label, int groun
 // colour, when that neighbour is at least as large and near enough. A piece
 // of a thin line that stands out from that neighbour is not noise: palette
 // distance alone would let a dark line merge into a light ground.
-void mergeNoiseRegions(Tracer &t, const RegionCells &cells, const std::vector<PieceSteps> &pieces)
+void mergeNoiseRegions(Tracer &t, const RegionCells &cells, const GridVector<PieceSteps> &pieces)
 {
     const int n = t.parameters.noiseLevel;
     const float limit = t.parameters.twoColours ? n * 0.1f + 0.5f : n * 0.035f + 0.5f;
@@ -367,7 +367,7 @@ void Tracer::extractBoundaries()
 {
     const int passes = std::max(parameters.noiseLevel, 1);
     RegionCells cells;
-    std::vector<PieceSteps> walked;
+    GridVector<PieceSteps> walked;
     for (int pass = 0; pass < passes; ++pass) {
         resetCells(*this);
         labelRegions(*this, cells);

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 // Below this an array gains little from huge pages and would waste most of one.
-bool isLarge(std::size_t bytes) { return bytes >= 4 * kHugePage; }
+bool isLarge(std::size_t bytes) { return bytes >= kHugePage; }
 
 } // namespace
 

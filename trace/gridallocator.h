@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // Memory for the engine's per-cell arrays. A grid of a million cells fills
 // tens of megabytes at once, and faulting that in page by page costs about
@@ -28,3 +29,7 @@ struct GridAllocator {
         return true;
     }
 };
+
+// The engine's large arrays: a list per cell, region or piece.
+template <typename T>
+using GridVector = std::vector<T, GridAllocator<T>>;

@@ -136,14 +136,16 @@ void findCornerPulls(const Tracer &t, const BoundaryPiece &piece, std::vector<SP
     }
 }
 
-SPoint startOf(const BoundaryPiece &piece, bool reversed)
+SPoint startOf(const Tracer &t, const AttachedPiece &a)
 {
-    return reversed ? piece.cubics.back().p[3] : piece.cubics.front().p[0];
+    const std::span<const FittedCubic> cubics = t.cubicsOf(t.pieces[size_t(a.piece)]);
+    return a.reversed ? cubics.back().p[3] : cubics.front().p[0];
 }
 
-SPoint endOf(const BoundaryPiece &piece, bool reversed)
+SPoint endOf(const Tracer &t, const AttachedPiece &a)
 {
-    return reversed ? piece.cubics.front().p[0] : piece.cubics.back().p[3];
+    const std::span<const FittedCubic> cubics = t.cubicsOf(t.pieces[size_t(a.piece)]);
+    return a.reversed ? cubics.front().p[0] : cubics.back().p[3];
 }
 
 float signedArea(const FittedCubic &c)
@@ -198,7 +200,7 @@ private:
     SPoint start(int k) const
     {
         const AttachedPiece &a = r.pieces[size_t(k)];
-        return startOf(t.pieces[size_t(a.piece)], a.reversed);
+        return startOf(t, a);
     }
     static long long cellOf(float v) { return (long long)std::floor(v * 100.0f); }
     static long long key(long long x, long long y) { return x * 4000003LL + y; }
@@ -221,8 +223,8 @@ int closeRegionOutline(const Tracer &t, TraceRegion &r)
             continue;
         used[seed] = 1;
         const AttachedPiece &first = r.pieces[seed];
-        const SPoint loopStart = startOf(t.pieces[size_t(first.piece)], first.reversed);
-        SPoint end = endOf(t.pieces[size_t(first.piece)], first.reversed);
+        const SPoint loopStart = startOf(t, first);
+        SPoint end = endOf(t, first);
         std::vector<AttachedPiece> loop{first};
         while (!isNear(end, loopStart, kMeetTolerance)) {
             const int next = starts.firstAt(end, used);
@@ -233,11 +235,11 @@ int closeRegionOutline(const Tracer &t, TraceRegion &r)
             used[size_t(next)] = 1;
             const AttachedPiece &a = r.pieces[size_t(next)];
             loop.push_back(a);
-            end = endOf(t.pieces[size_t(a.piece)], a.reversed);
+            end = endOf(t, a);
         }
         float area = 0;
         for (const AttachedPiece &a : loop) {
-            for (const FittedCubic &c : t.pieces[size_t(a.piece)].cubics)
+            for (const FittedCubic &c : t.cubicsOf(t.pieces[size_t(a.piece)]))
                 area += a.reversed ? -signedArea(c) : signedArea(c);
         }
         r.totalArea += area;
@@ -260,23 +262,23 @@ void reportOutline(const TraceRegion &r, int unclosed)
     }
 }
 
-void fitPiece(BoundaryPiece &piece, float tolerance)
+// Merges the piece's interior points closer than half a pixel, in place:
+// each merged point replaces one or two points at or after its own place.
+void mergeClosePoints(std::vector<SPoint> &p)
 {
-    const std::vector<SPoint> &p = piece.points;
-    std::vector<SPoint> merged{p.front()};
     const int last = int(p.size()) - 1;
+    size_t kept = 1;
     for (int i = 1; i < last; ++i) {
         if (i + 1 < last && distanceSquared(p[size_t(i)], p[size_t(i + 1)]) < 0.25f) {
-            merged.push_back((p[size_t(i)] + p[size_t(i + 1)]) * 0.5f);
+            p[kept++] = (p[size_t(i)] + p[size_t(i + 1)]) * 0.5f;
             ++i;
         } else {
-            merged.push_back(p[size_t(i)]);
+            p[kept++] = p[size_t(i)];
         }
     }
     if (last > 0)
-        merged.push_back(p.back());
-    piece.points = std::move(merged);
-    piece.cubics = fitCubics(piece.points, tolerance);
+        p[kept++] = p.back();
+    p.resize(kept);
 }
 
 } // namespace
@@ -310,7 +312,7 @@ void linkPieces(Tracer &t)
             removed[j] = 1;
         }
     }
-    std::vector<BoundaryPiece> kept;
+    GridVector<BoundaryPiece> kept;
     for (size_t i = 0; i < t.pieces.size(); ++i) {
         if (!removed[i])
             kept.push_back(std::move(t.pieces[i]));
@@ -380,7 +382,7 @@ namespace {
 // outside excepted), in piece order: the first region takes it reversed.
 void attachFittedPieces(Tracer &t)
 {
-    auto attached = [](const BoundaryPiece &piece) { return !piece.cubics.empty(); };
+    auto attached = [](const BoundaryPiece &piece) { return piece.cubicCount > 0; };
     // Each region's list is made at its final size: a noisy image has
     // hundreds of thousands of regions of a few pieces each, and growing
     // every list by doubling cost more than counting first.
@@ -410,10 +412,31 @@ void attachFittedPieces(Tracer &t)
 
 void fitPieces(Tracer &t)
 {
-    // Each piece is fitted on its own; attaching follows in piece order.
-    inParallel(int(t.pieces.size()), [&t](int begin, int end) {
+    // Each piece is fitted on its own, into its slice's block of cubics,
+    // which is kept where it was made: the blocks lie in any order, each
+    // piece knows its own.
+    std::mutex mutex;
+    t.cubicBlocks.clear();
+    inParallel(int(t.pieces.size()), [&](int begin, int end) {
+        // Most pieces fit with a cubic for every few points: room for one
+        // a step is seldom outgrown, and room not filled is never touched.
+        size_t steps = 0;
         for (int k = begin; k < end; ++k)
-            fitPiece(t.pieces[size_t(k)], t.parameters.pathTolerance);
+            steps += t.pieces[size_t(k)].points.size() - 1;
+        GridVector<FittedCubic> cubics;
+        cubics.reserve(steps);
+        for (int k = begin; k < end; ++k) {
+            BoundaryPiece &piece = t.pieces[size_t(k)];
+            mergeClosePoints(piece.points);
+            const std::vector<FittedCubic> own = fitCubics(piece.points, t.parameters.pathTolerance);
+            piece.firstCubic = int(cubics.size());
+            piece.cubicCount = int(own.size());
+            cubics.insert(cubics.end(), own.begin(), own.end());
+        }
+        const std::lock_guard lock(mutex);
+        for (int k = begin; k < end; ++k)
+            t.pieces[size_t(k)].cubicBlock = int(t.cubicBlocks.size());
+        t.cubicBlocks.push_back(std::move(cubics));
     });
     attachFittedPieces(t);
 }

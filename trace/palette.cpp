@@ -41,7 +41,7 @@ std::string colourText(const HsvaColour &c)
 // grid: a noisy image has a region for about every other cell.
 void paintCells(Tracer &t)
 {
-    std::vector<int> indexOf(t.regions.size());
+    GridVector<int> indexOf(t.regions.size());
     std::transform(t.regions.begin(), t.regions.end(), indexOf.begin(),
                    [](const TraceRegion &r) { return r.paletteIndex; });
     for (size_t ci = 0; ci < t.cellRegions.size(); ++ci) {
@@ -118,9 +118,9 @@ private:
         return size_t((unsigned long long)key * 0xC2B2AE3D27D4EB4Full >> 17) & (filled.size() * 64 - 1);
     }
 
-    std::vector<std::pair<Key, Range>> entries;
+    GridVector<std::pair<Key, Range>> entries;
     size_t mask = 0;
-    std::vector<uint64_t> filled; // by filterBitOf
+    GridVector<uint64_t> filled; // by filterBitOf
 };
 
 // Buckets of at most this many points are searched on every core (see
@@ -134,9 +134,9 @@ constexpr int kFewToABucket = 8;
 // later point q within the radius of p. A group's root is always its first
 // point, as a larger root is joined under a smaller one.
 template <typename LinkFrom>
-std::vector<int> joinedClusters(int count, int &clusterCount, LinkFrom &&linkFrom)
+GridVector<int> joinedClusters(int count, int &clusterCount, LinkFrom &&linkFrom)
 {
-    std::vector<std::atomic<int>> parent(static_cast<size_t>(count));
+    GridVector<std::atomic<int>> parent(static_cast<size_t>(count));
     for (int p = 0; p < count; ++p)
         parent[size_t(p)].store(p, std::memory_order_relaxed);
     // A point's parent changes once, from itself to a smaller root: a
@@ -166,7 +166,7 @@ std::vector<int> joinedClusters(int count, int &clusterCount, LinkFrom &&linkFro
         for (int p = begin; p < end; ++p)
             linkFrom(p, join);
     });
-    std::vector<int> cluster(static_cast<size_t>(count));
+    GridVector<int> cluster(static_cast<size_t>(count));
     clusterCount = 0;
     for (int p = 0; p < count; ++p) {
         const int r = root(p);
@@ -185,7 +185,7 @@ std::vector<int> joinedClusters(int count, int &clusterCount, LinkFrom &&linkFro
 // many equal colours of hatching or noise are not scanned again for every
 // point of their cluster. The clusters are the connected groups whatever
 // the order of the scan.
-std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clusterCount)
+GridVector<int> clusterColours(const GridVector<HsvaColour> &points, int &clusterCount)
 {
     using Key = long long;
     constexpr float bucketWidth = 2 * kClusterRadius;
@@ -202,7 +202,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         return key;
     };
     // The points sorted by bucket; each bucket is a range of that order.
-    std::vector<std::pair<Key, int>> byBucket(points.size());
+    GridVector<std::pair<Key, int>> byBucket(points.size());
     for (int i = 0; i < int(points.size()); ++i) {
         float v[4];
         channels(points[size_t(i)], v);
@@ -219,12 +219,12 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         HsvaColour colour;
         int point;
     };
-    std::vector<Member> members(points.size());
+    GridVector<Member> members(points.size());
     BucketTable buckets(byBucket.size());
     // Per point: its place in members and its bucket's range, whose end
     // shrinks as points are taken (taken points move behind it).
-    std::vector<int> place(points.size());
-    std::vector<BucketTable::Range *> bucketOf(points.size());
+    GridVector<int> place(points.size());
+    GridVector<BucketTable::Range *> bucketOf(points.size());
     int largestBucket = 0;
     for (int i = 0; i < int(byBucket.size());) {
         int end = i + 1;
@@ -240,7 +240,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
         }
         i = end;
     }
-    std::vector<std::pair<Key, int>>().swap(byBucket);
+    GridVector<std::pair<Key, int>>().swap(byBucket);
     auto take = [&](BucketTable::Range &range, int at) {
         const int last = --range.second;
         std::swap(members[size_t(at)], members[size_t(last)]);
@@ -307,7 +307,7 @@ std::vector<int> clusterColours(const std::vector<HsvaColour> &points, int &clus
             }
         });
 
-    std::vector<int> cluster(points.size(), -1);
+    GridVector<int> cluster(points.size(), -1);
     clusterCount = 0;
     std::vector<Member> stack;
     // Most seeds of a noisy image are clusters of their own, taken from
@@ -405,25 +405,24 @@ HsvaColour clusterColour(std::span<const WeightedColour> members)
 
 void clusteredPalette(Tracer &t)
 {
-    std::vector<HsvaColour> points;
-    for (const TraceRegion &r : t.regions)
-        points.push_back(r.colour);
+    GridVector<HsvaColour> points(t.regions.size());
+    std::transform(t.regions.begin(), t.regions.end(), points.begin(), [](const TraceRegion &r) { return r.colour; });
     writeDiagnostic("db Size: " + std::to_string(points.size()) + "\n");
     int clusterCount = 0;
-    const std::vector<int> cluster = clusterColours(points, clusterCount);
+    const GridVector<int> cluster = clusterColours(points, clusterCount);
     writeDiagnostic("dbScan size: " + std::to_string(clusterCount) + "\n");
 
     // The members of cluster c are members[first[c]] to members[first[c + 1]].
-    std::vector<int> first(size_t(clusterCount) + 1, 0);
+    GridVector<int> first(size_t(clusterCount) + 1, 0);
     for (int c : cluster)
         ++first[size_t(c) + 1];
     for (size_t c = 0; c < size_t(clusterCount); ++c)
         first[c + 1] += first[c];
-    std::vector<WeightedColour> members(points.size());
-    std::vector<int> filled(first.begin(), first.end() - 1);
+    GridVector<WeightedColour> members(points.size());
+    GridVector<int> filled(first.begin(), first.end() - 1);
     for (size_t i = 0; i < points.size(); ++i)
         members[size_t(filled[size_t(cluster[i])]++)] = {points[i], double(std::max(t.regions[i].cellCount, 1))};
-    std::vector<HsvaColour> means(static_cast<size_t>(clusterCount));
+    GridVector<HsvaColour> means(static_cast<size_t>(clusterCount));
     size_t clustered = 0;
     const bool listColours = diagnosticsHeard();
     for (int c = 0; c < clusterCount; ++c) {

@@ -57,23 +57,23 @@ struct GrowingRegion {
 
 struct Growing {
     Tracer &t;
-    std::vector<GrowingRegion> regions;
-    std::vector<int, GridAllocator<int>> &regionOf; // t.cellRegions
-    std::vector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
+    GridVector<GrowingRegion> regions;
+    GridVector<int> &regionOf; // t.cellRegions
+    GridVector<uint8_t> isAlias; // by grid index, beside regionOf for the same reason
     // By grid index, for an alias cell: the end of its ramp nearer to it in
     // colour, kept while neither its colour nor its ends' have changed; -1
     // when not known.
-    std::vector<int> nearerEnd;
+    GridVector<int> nearerEnd;
     // The alias cells whose ramps end at an alias cell e, whose nearer end
     // must be found again when e changes colour: dependents[firstDependent[e]]
     // up to dependents[firstDependent[e + 1]].
-    std::vector<int> firstDependent, dependents;
+    GridVector<int> firstDependent, dependents;
     // By region: the pass before which growing it again would join nothing
     // (see growFrom); 0 while not known.
-    std::vector<uint8_t> settledUntil;
+    GridVector<uint8_t> settledUntil;
     // By grid index: the cells after and before each in its region's list,
     // -1 at either end.
-    std::vector<int, GridAllocator<int>> nextCell, previousCell;
+    GridVector<int> nextCell, previousCell;
 
     // Calls visit with each of the region's cells in the order they joined,
     // those that join meanwhile included.
@@ -200,7 +200,7 @@ int firstJoiningPass(const HsvaColour &n, const HsvaColour &c, float distance, b
 // Passing over it joins what growing it would have joined: nothing. The
 // first passes join or move most regions' cells, so knowing there would be
 // wasted.
-void growFrom(Growing &g, int start, int pass, std::vector<char> &grown)
+void growFrom(Growing &g, int start, int pass, GridVector<char> &grown)
 {
     Tracer &t = g.t;
     if (g.regionOf[size_t(start)] < 0) {
@@ -275,7 +275,7 @@ void findDependents(Growing &g, const std::vector<int> &aliasCells)
     for (size_t i = 1; i < g.firstDependent.size(); ++i)
         g.firstDependent[i] += g.firstDependent[i - 1];
     g.dependents.resize(size_t(g.firstDependent.back()));
-    std::vector<int> filled(g.firstDependent.begin(), g.firstDependent.end() - 1);
+    GridVector<int> filled(g.firstDependent.begin(), g.firstDependent.end() - 1);
     for (int ci : aliasCells)
         forEachAliasEnd(ci, [&](int end) { g.dependents[size_t(filled[size_t(end)]++)] = ci; });
 }
@@ -330,9 +330,9 @@ void assignAliasCells(Growing &g, const std::vector<int> &aliasCells, int pass)
 // The regions that kept cells, numbered anew in order. They list no cells:
 // the palette, the only stage after this one to ask, reads each cell's
 // region (cellRegions).
-void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
+void keepLiveRegions(Tracer &t, GridVector<GrowingRegion> &grown)
 {
-    std::vector<int> newId(grown.size(), -1);
+    GridVector<int> newId(grown.size(), -1);
     t.regions.clear();
     t.regions.reserve(size_t(
         std::count_if(grown.begin(), grown.end(), [](const GrowingRegion &r) { return r.cellCount > 0; })));
@@ -344,7 +344,7 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
             r.cellCount = grown[i].cellCount;
         }
     }
-    std::vector<GrowingRegion>().swap(grown);
+    GridVector<GrowingRegion>().swap(grown);
     for (int &region : t.cellRegions) {
         if (region >= 0)
             region = newId[size_t(region)];
@@ -356,9 +356,11 @@ void keepLiveRegions(Tracer &t, std::vector<GrowingRegion> &grown)
 void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
-    Growing g{*this, {}, cellRegions, std::vector<uint8_t>(cells.size()), std::vector<int>(cells.size(), -1),
-              {}, {}, {}, std::vector<int, GridAllocator<int>>(cells.size()),
-              std::vector<int, GridAllocator<int>>(cells.size())};
+    Growing g{*this, {}, cellRegions, GridVector<uint8_t>(cells.size()), GridVector<int>(cells.size(), -1),
+              {}, {}, {}, GridVector<int>(cells.size()), GridVector<int>(cells.size())};
+    // Every region starts at a cell of its own.
+    g.regions.reserve(cells.size());
+    g.settledUntil.reserve(cells.size());
     std::vector<int> aliasCells;
     for (int ci = 0; ci < int(cells.size()); ++ci) {
         if (isAliasCell(cells[size_t(ci)])) {
@@ -368,7 +370,7 @@ void Tracer::growRegions()
     }
     findDependents(g, aliasCells);
     for (int pass = 0; pass < kPasses; ++pass) {
-        std::vector<char> grown(g.regions.size(), 0);
+        GridVector<char> grown(g.regions.size(), 0);
         for (int y = 0; y < gridHeight; ++y) {
             for (int x = 0; x < gridWidth; ++x)
                 growFrom(g, index(x, y), pass, grown);

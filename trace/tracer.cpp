@@ -84,6 +84,7 @@ void Tracer::resizeGrid(int w, int h)
     edgeLines.clear();
     regions.clear();
     pieces.clear();
+    cubicBlocks.clear();
     palette.clear();
     hasTransparency = false;
 }

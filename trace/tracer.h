@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <vector>
 
 class QImage;
@@ -67,7 +68,9 @@ struct BoundaryPiece {
     int secondRegion = -1;            // the region of cell B
     int steps = 0;                    // grid edges walked; the points, when kept, are one more
     int edgeLineSteps = 0;            // walk steps that used an edge line
-    std::vector<FittedCubic> cubics;
+    // Its fitted cubics: cubicCount of them from firstCubic on in one of
+    // Tracer::cubicBlocks.
+    int cubicBlock = 0, firstCubic = 0, cubicCount = 0;
 };
 
 struct AttachedPiece {
@@ -157,16 +160,24 @@ public:
     int width = 0, height = 0;         // image
     int gridWidth = 4, gridHeight = 4; // image plus a border of 2 cells
     bool hasTransparency = false;
-    std::vector<TraceCell, GridAllocator<TraceCell>> cells; // column by column
+    GridVector<TraceCell> cells; // column by column
     // Stage 2 region of every cell, by grid index: apart from the cells, as
     // growing reads it for every neighbour of every cell it reaches.
-    std::vector<int, GridAllocator<int>> cellRegions;
-    std::vector<AliasRamp> aliasRamps;
+    GridVector<int> cellRegions;
+    GridVector<AliasRamp> aliasRamps;
     std::vector<EdgeLine> edgeLines;
-    std::vector<TraceRegion> regions;
-    std::vector<BoundaryPiece> pieces;
-    std::vector<HsvaColour> palette; // stage 4: the colour of each palette index
+    GridVector<TraceRegion> regions;
+    GridVector<BoundaryPiece> pieces;
+    // The pieces' fitted cubics, a block for each run of pieces fitted
+    // together, piece after piece: a noisy image has a piece for about
+    // every pixel.
+    std::vector<GridVector<FittedCubic>> cubicBlocks;
+    GridVector<HsvaColour> palette; // stage 4: the colour of each palette index
 
+    std::span<const FittedCubic> cubicsOf(const BoundaryPiece &piece) const
+    {
+        return {cubicBlocks[size_t(piece.cubicBlock)].data() + piece.firstCubic, size_t(piece.cubicCount)};
+    }
     int index(int column, int row) const { return column * gridHeight + row; }
     int columnOf(int index) const { return index / gridHeight; }
     // The cell's palette colour; 0 everywhere before stage 4 gives it one.
@@ -207,7 +218,7 @@ template <typename Visit>
 void forEachContourCubic(const Tracer &t, const std::vector<AttachedPiece> &contour, Visit &&visit)
 {
     for (const AttachedPiece &a : contour) {
-        const std::vector<FittedCubic> &own = t.pieces[size_t(a.piece)].cubics;
+        const std::span<const FittedCubic> own = t.cubicsOf(t.pieces[size_t(a.piece)]);
         if (!a.reversed) {
             for (const FittedCubic &c : own)
                 visit(c);

@@ -23,7 +23,7 @@ QPainterPath regionPath(const Tracer &tracer, const TraceRegion &region)
     size_t cubics = 0;
     for (const auto &loopPieces : region.contours) {
         for (const AttachedPiece &a : loopPieces)
-            cubics += tracer.pieces[size_t(a.piece)].cubics.size();
+            cubics += size_t(tracer.pieces[size_t(a.piece)].cubicCount);
     }
     QPainterPath path, loop;
     path.reserve(int(3 * cubics + region.contours.size()));
