@@ -221,6 +221,8 @@ private Q_SLOTS:
     void flatColourIsOneRectangle();
     void edgeOnTheGrid_data();
     void edgeOnTheGrid();
+    void regionsAreConnectedGroupsOfAColour_data();
+    void regionsAreConnectedGroupsOfAColour();
     void noiseMerging_data();
     void noiseMerging();
     void twoColourPalette();
@@ -314,6 +316,87 @@ void TestTracer::edgeOnTheGrid()
     for (const TraceRegion *r : regions)
         area += r->totalArea;
     QCOMPARE(area, float(image.width() * image.height()));
+}
+
+// The outline stage's regions are the four-connected groups of cells of
+// one palette colour, numbered in the order their first cells come row by
+// row: checked against union-find over the grid, on seeded blobs of a few
+// colours at page scale.
+void TestTracer::regionsAreConnectedGroupsOfAColour_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<int>("blobs");
+
+    QTest::newRow("two colours, large blobs") << 1u << 2 << 40;
+    QTest::newRow("five colours, many blobs") << 2u << 5 << 400;
+    QTest::newRow("a colour a pixel") << 3u << 12 << 0;
+}
+
+void TestTracer::regionsAreConnectedGroupsOfAColour()
+{
+    QFETCH(uint, seed);
+    QFETCH(int, colours);
+    QFETCH(int, blobs);
+    QRandomGenerator random(seed);
+    Tracer t;
+    t.parameters.noiseLevel = 1; // one pass: no region merges away
+    t.resizeGrid(317, 211);
+    for (int k = 0; k < colours; ++k)
+        t.palette.push_back({float(k) / float(colours), 0.5f, float(random.generateDouble()), 1});
+    for (int x = 2; x < t.width + 2; ++x) {
+        for (int y = 2; y < t.height + 2; ++y)
+            t.cell(x, y).paletteIndex = int(random.bounded(colours));
+    }
+    for (int b = 0; b < blobs; ++b) {
+        const int cx = 2 + int(random.bounded(t.width)), cy = 2 + int(random.bounded(t.height));
+        const int radius = 1 + int(random.bounded(30)), colour = int(random.bounded(colours));
+        for (int x = std::max(2, cx - radius); x < std::min(t.width + 2, cx + radius); ++x) {
+            for (int y = std::max(2, cy - radius); y < std::min(t.height + 2, cy + radius); ++y) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius)
+                    t.cell(x, y).paletteIndex = colour;
+            }
+        }
+    }
+    t.extractBoundaries();
+
+    // Union-find over the colours the stage ended with (a cell may join a
+    // slanted line on the way).
+    const size_t count = t.cells.size();
+    std::vector<size_t> parent(count);
+    std::iota(parent.begin(), parent.end(), size_t(0));
+    auto root = [&](size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (int x = 0; x < t.gridWidth; ++x) {
+        for (int y = 0; y < t.gridHeight; ++y) {
+            const int colour = t.cell(x, y).paletteIndex;
+            if (x + 1 < t.gridWidth && t.cell(x + 1, y).paletteIndex == colour)
+                parent[root(size_t(t.index(x, y)))] = root(size_t(t.index(x + 1, y)));
+            if (y + 1 < t.gridHeight && t.cell(x, y + 1).paletteIndex == colour)
+                parent[root(size_t(t.index(x, y)))] = root(size_t(t.index(x, y + 1)));
+        }
+    }
+    std::map<size_t, int> numberOfGroup;
+    std::vector<int> sizes;
+    for (int y = 0; y < t.gridHeight; ++y) {
+        for (int x = 0; x < t.gridWidth; ++x) {
+            const auto [group, added] = numberOfGroup.emplace(root(size_t(t.index(x, y))), int(sizes.size()));
+            if (added)
+                sizes.push_back(0);
+            ++sizes[size_t(group->second)];
+            const TraceCell &c = t.cell(x, y);
+            QCOMPARE(c.label, group->second);
+            QCOMPARE(t.regions[size_t(c.label)].paletteIndex, c.paletteIndex);
+        }
+    }
+    QCOMPARE(t.regions.size(), sizes.size());
+    for (size_t r = 0; r < sizes.size(); ++r)
+        QCOMPARE(t.regions[r].cellCount, sizes[r]);
+    QVERIFY(sizes.size() > 100);
+    QVERIFY(everyLoopClosed(t));
 }
 
 void TestTracer::noiseMerging_data()
