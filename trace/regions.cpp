@@ -80,8 +80,13 @@ struct Growing {
     template <typename Visit>
     void forEachCell(int regionId, Visit &&visit) const
     {
-        for (int ci = regions[size_t(regionId)].firstCell; ci >= 0; ci = nextCell[size_t(ci)])
+        // The next cell is read ahead of the visit, which may only append
+        // to the list: after the last cell, the next is read again.
+        for (int ci = regions[size_t(regionId)].firstCell; ci >= 0;) {
+            const int next = nextCell[size_t(ci)];
             visit(ci);
+            ci = next >= 0 ? next : nextCell[size_t(ci)];
+        }
     }
 
     // An alias cell first takes the region's mean so that it does not

@@ -132,9 +132,9 @@ public:
     // resizeGrid and loadPixel for every pixel of image.
     void loadImage(const QImage &image);
     // Gives back what the last trace needed only while it ran (the grid,
-    // the ramps and edge lines, regions' cells and pieces' walked points),
-    // keeping its result: regions with their colours and outlines, pieces
-    // with their cubics.
+    // the ramps and edge lines and the pieces' walked points), keeping its
+    // result: regions with their colours and outlines, pieces with their
+    // cubics.
     void releaseWorkingData();
     // Gives back the memory of the last trace once its shapes are made;
     // the parameters stay.
