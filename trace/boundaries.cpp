@@ -6,12 +6,12 @@
 // (outlines.cpp).
 
 #include "geometry/diagnostic.h"
+#include "trace/groupedlists.h"
 #include "trace/outlines.h"
 #include "trace/thinlines.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <string>
 
 namespace {
@@ -27,22 +27,15 @@ void resetCells(Tracer &t)
     }
 }
 
-// The cells of every stage 5 region, region after region, in one list: a
-// noisy image has hundreds of thousands of regions of a few cells each,
-// which would otherwise each hold a list of their own.
-struct RegionCells {
-    GridVector<int> cells; // grid indices
-    GridVector<int> start; // region r's cells are cells[start[r]] up to cells[start[r + 1]]
-};
-
 // Regions of one palette index, four-connected, labelled from the corner
 // cell (0, 0): region 0 is the outside. Regions are numbered in the order
-// their first cells come row by row.
-void labelRegions(Tracer &t, RegionCells &found)
+// their first cells come row by row; found gets each region's cells (grid
+// indices).
+void labelRegions(Tracer &t, GroupedLists &found)
 {
     t.pieces.clear();
-    found.cells.resize(t.cells.size());
-    found.start.clear();
+    found.items.resize(t.cells.size());
+    found.first.clear();
     // Whether each cell is labelled, row by row: seeds are looked for along
     // rows, which cross the column-by-column grid a cell line per step.
     GridVector<uint8_t> labelled(t.cells.size(), 0);
@@ -53,17 +46,17 @@ void labelRegions(Tracer &t, RegionCells &found)
         for (int x = 0; x < t.gridWidth; ++x) {
             if (labelled[size_t(y) * size_t(t.gridWidth) + size_t(x)])
                 continue;
-            const int label = int(found.start.size());
+            const int label = int(found.first.size());
             const int seedIndex = t.index(x, y);
             const int paletteIndex = t.cells[size_t(seedIndex)].paletteIndex;
-            found.start.push_back(int(filled));
+            found.first.push_back(int(filled));
             t.cells[size_t(seedIndex)].label = label;
             labelled[rowMajor(seedIndex)] = 1;
             stack.assign(1, seedIndex);
             while (!stack.empty()) {
                 const int ci = stack.back();
                 stack.pop_back();
-                found.cells[filled++] = ci;
+                found.items[filled++] = ci;
                 forEachNeighbour(t, ci, [&](int ni) {
                     TraceCell &n = t.cells[size_t(ni)];
                     if (n.label < 0 && n.paletteIndex == paletteIndex) {
@@ -75,15 +68,15 @@ void labelRegions(Tracer &t, RegionCells &found)
             }
         }
     }
-    found.start.push_back(int(filled));
+    found.first.push_back(int(filled));
     // Made at their count: merging leaves fewer regions each pass.
-    GridVector<TraceRegion>(found.start.size() - 1).swap(t.regions);
+    GridVector<TraceRegion>(found.first.size() - 1).swap(t.regions);
     for (size_t r = 0; r < t.regions.size(); ++r) {
-        const TraceCell &seed = t.cells[size_t(found.cells[size_t(found.start[r])])];
+        const TraceCell &seed = t.cells[size_t(found.items[size_t(found.first[r])])];
         TraceRegion &region = t.regions[r];
         region.paletteIndex = seed.paletteIndex;
         region.paletteColour = t.paletteColourOf(seed);
-        region.cellCount = found.start[r + 1] - found.start[r];
+        region.cellCount = found.first[r + 1] - found.first[r];
     }
     writeDiagnostic("num blocks: " + std::to_string(t.regions.size()) + "\n");
     writeDiagnostic("num Unset: 0\n"); // every cell took a region
@@ -205,35 +198,29 @@ struct PieceSteps {
 // its own and those of the regions merged into it, and theirs in turn.
 class Merging {
 public:
-    Merging(const RegionCells &cells, const GridVector<PieceSteps> &pieces, size_t regionCount)
-        : cells(cells), pieces(pieces), firstPiece(regionCount + 1, 0), firstMerged(regionCount, -1),
-          nextMerged(regionCount, -1)
+    Merging(const GroupedLists &cells, const GridVector<PieceSteps> &pieces, size_t regionCount)
+        : cells(cells), pieces(pieces), firstMerged(regionCount, -1), nextMerged(regionCount, -1)
     {
-        auto forEachListed = [&pieces](auto &&visit) {
+        piecesOf = groupedLists(regionCount, [&pieces](auto &&add) {
             for (int k = 0; k < int(pieces.size()); ++k) {
                 for (const int region : {pieces[size_t(k)].firstRegion, pieces[size_t(k)].secondRegion}) {
                     if (region > 0)
-                        visit(region, k);
+                        add(region, k);
                 }
             }
-        };
-        forEachListed([this](int region, int) { ++firstPiece[size_t(region) + 1]; });
-        std::partial_sum(firstPiece.begin(), firstPiece.end(), firstPiece.begin());
-        piecesOf.resize(size_t(firstPiece.back()));
-        GridVector<int> filled(firstPiece.begin(), firstPiece.end() - 1);
-        forEachListed([&](int region, int k) { piecesOf[size_t(filled[size_t(region)]++)] = k; });
+        });
     }
 
     // Calls visit with every piece of the region, in piece order.
     template <typename Visit>
     void forEachPiece(int region, Visit &&visit) const
     {
-        for (int k = firstPiece[size_t(region)]; k < firstPiece[size_t(region) + 1]; ++k)
-            visit(pieces[size_t(piecesOf[size_t(k)])]);
+        piecesOf.forEach(region, [&](int k) { visit(pieces[size_t(k)]); });
     }
-    bool hasPieces(int region) const { return firstPiece[size_t(region)] < firstPiece[size_t(region) + 1]; }
+    bool hasPieces(int region) const { return !piecesOf.isEmpty(region); }
 
-    // Whether test holds for any of the region's cells.
+    // Whether test holds for any of the region's cells; it is asked of
+    // them in turn until it holds.
     template <typename Test>
     bool anyCellOf(int region, Test &&test) const
     {
@@ -242,14 +229,23 @@ public:
         while (!open.empty()) {
             const int r = open.back();
             open.pop_back();
-            for (int k = cells.start[size_t(r)]; k < cells.start[size_t(r) + 1]; ++k) {
-                if (test(cells.cells[size_t(k)]))
+            for (int k = cells.first[size_t(r)]; k < cells.first[size_t(r) + 1]; ++k) {
+                if (test(cells.items[size_t(k)]))
                     return true;
             }
             for (int m = firstMerged[size_t(r)]; m >= 0; m = nextMerged[size_t(m)])
                 open.push_back(m);
         }
         return false;
+    }
+
+    template <typename Visit>
+    void forEachCellOf(int region, Visit &&visit) const
+    {
+        anyCellOf(region, [&visit](int ci) {
+            visit(ci);
+            return false;
+        });
     }
 
     void merge(int from, int into)
@@ -259,11 +255,11 @@ public:
     }
 
 private:
-    const RegionCells &cells;
+    const GroupedLists &cells; // by region, grid indices
     const GridVector<PieceSteps> &pieces;
-    GridVector<int> firstPiece, piecesOf;
+    GroupedLists piecesOf; // by region, indices into pieces
     GridVector<int> firstMerged, nextMerged; // a list of the regions merged into each
-    mutable std::vector<int> openRegions;
+    mutable std::vector<int> openRegions; // anyCellOf's regions still to look through
 };
 
 // The share of the region's boundary steps that lie on edge lines; a
@@ -316,7 +312,7 @@ bool continuesDiagonally(const Tracer &t, const Merging &m, int label, int groun
 // colour, when that neighbour is at least as large and near enough. A piece
 // of a thin line that stands out from that neighbour is not noise: palette
 // distance alone would let a dark line merge into a light ground.
-void mergeNoiseRegions(Tracer &t, const RegionCells &cells, const GridVector<PieceSteps> &pieces)
+void mergeNoiseRegions(Tracer &t, const GroupedLists &cells, const GridVector<PieceSteps> &pieces)
 {
     const int n = t.parameters.noiseLevel;
     const float limit = t.parameters.twoColours ? n * 0.1f + 0.5f : n * 0.035f + 0.5f;
@@ -349,10 +345,7 @@ void mergeNoiseRegions(Tracer &t, const RegionCells &cells, const GridVector<Pie
         if (std::abs(brightness(r.paletteColour) - brightness(into.paletteColour)) >= kLineContrast
             && continuesDiagonally(t, m, ri, nearest, smallSize))
             continue;
-        m.anyCellOf(ri, [&](int ci) {
-            t.cells[size_t(ci)].paletteIndex = into.paletteIndex;
-            return false;
-        });
+        m.forEachCellOf(ri, [&](int ci) { t.cells[size_t(ci)].paletteIndex = into.paletteIndex; });
         // The merged cells now belong to the neighbour, should it merge
         // further in this pass.
         m.merge(ri, nearest);
@@ -366,7 +359,7 @@ void mergeNoiseRegions(Tracer &t, const RegionCells &cells, const GridVector<Pie
 void Tracer::extractBoundaries()
 {
     const int passes = std::max(parameters.noiseLevel, 1);
-    RegionCells cells;
+    GroupedLists cells; // of each region
     GridVector<PieceSteps> walked;
     for (int pass = 0; pass < passes; ++pass) {
         resetCells(*this);

@@ -5,6 +5,7 @@
 // pass each anti-aliasing pixel goes to the nearer side of its ramp.
 
 #include "geometry/diagnostic.h"
+#include "trace/groupedlists.h"
 #include "trace/tracer.h"
 
 #include <algorithm>
@@ -64,10 +65,9 @@ struct Growing {
     // colour, kept while neither its colour nor its ends' have changed; -1
     // when not known.
     GridVector<int> nearerEnd;
-    // The alias cells whose ramps end at an alias cell e, whose nearer end
-    // must be found again when e changes colour: dependents[firstDependent[e]]
-    // up to dependents[firstDependent[e + 1]].
-    GridVector<int> firstDependent, dependents;
+    // By grid index: the alias cells whose ramps end at an alias cell e,
+    // whose nearer end must be found again when e changes colour.
+    GroupedLists dependents;
     // By region: the pass before which growing it again would join nothing
     // (see growFrom); 0 while not known.
     GridVector<uint8_t> settledUntil;
@@ -98,8 +98,7 @@ struct Growing {
         if (isAlias[size_t(cellIndex)] && r.cellCount > 0) {
             c.colour = r.colour;
             nearerEnd[size_t(cellIndex)] = -1;
-            for (int k = firstDependent[size_t(cellIndex)]; k < firstDependent[size_t(cellIndex) + 1]; ++k)
-                nearerEnd[size_t(dependents[size_t(k)])] = -1;
+            dependents.forEach(cellIndex, [this](int dependent) { nearerEnd[size_t(dependent)] = -1; });
         }
         regionOf[size_t(cellIndex)] = regionId;
         previousCell[size_t(cellIndex)] = r.lastCell;
@@ -265,24 +264,17 @@ void growFrom(Growing &g, int start, int pass, GridVector<char> &grown)
 void findDependents(Growing &g, const std::vector<int> &aliasCells)
 {
     const Tracer &t = g.t;
-    auto forEachAliasEnd = [&](int ci, auto &&visit) {
-        const int ramp = t.cells[size_t(ci)].aliasRamp;
-        if (ramp < 0)
-            return;
-        for (const int end : {t.aliasRamps[size_t(ramp)].first, t.aliasRamps[size_t(ramp)].last}) {
-            if (g.isAlias[size_t(end)])
-                visit(end);
+    g.dependents = groupedLists(t.cells.size(), [&](auto &&add) {
+        for (int ci : aliasCells) {
+            const int ramp = t.cells[size_t(ci)].aliasRamp;
+            if (ramp < 0)
+                continue;
+            for (const int end : {t.aliasRamps[size_t(ramp)].first, t.aliasRamps[size_t(ramp)].last}) {
+                if (g.isAlias[size_t(end)])
+                    add(end, ci);
+            }
         }
-    };
-    g.firstDependent.assign(t.cells.size() + 1, 0);
-    for (int ci : aliasCells)
-        forEachAliasEnd(ci, [&](int end) { ++g.firstDependent[size_t(end) + 1]; });
-    for (size_t i = 1; i < g.firstDependent.size(); ++i)
-        g.firstDependent[i] += g.firstDependent[i - 1];
-    g.dependents.resize(size_t(g.firstDependent.back()));
-    GridVector<int> filled(g.firstDependent.begin(), g.firstDependent.end() - 1);
-    for (int ci : aliasCells)
-        forEachAliasEnd(ci, [&](int end) { g.dependents[size_t(filled[size_t(end)]++)] = ci; });
+    });
 }
 
 // Each anti-aliasing pixel joins the side of its ramp whose colour is nearer.
@@ -362,7 +354,7 @@ void Tracer::growRegions()
 {
     cellRegions.assign(cells.size(), -1);
     Growing g{*this, {}, cellRegions, GridVector<uint8_t>(cells.size()), GridVector<int>(cells.size(), -1),
-              {}, {}, {}, GridVector<int>(cells.size()), GridVector<int>(cells.size())};
+              {}, {}, GridVector<int>(cells.size()), GridVector<int>(cells.size())};
     // Every region starts at a cell of its own.
     g.regions.reserve(cells.size());
     g.settledUntil.reserve(cells.size());

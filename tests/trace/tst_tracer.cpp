@@ -191,6 +191,22 @@ QImage fillBesideRamp()
     return image;
 }
 
+// Groups of elements joined pair by pair, for the oracles.
+class UnionFind {
+public:
+    explicit UnionFind(size_t count) : parent(count) { std::iota(parent.begin(), parent.end(), size_t(0)); }
+    size_t root(size_t i)
+    {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    }
+    void join(size_t a, size_t b) { parent[root(a)] = root(b); }
+
+private:
+    std::vector<size_t> parent;
+};
+
 // Every region's palette colour and the exact points of its loops, as bytes.
 QByteArray resultBytes(const Tracer &t)
 {
@@ -362,28 +378,22 @@ void TestTracer::regionsAreConnectedGroupsOfAColour()
 
     // Union-find over the colours the stage ended with (a cell may join a
     // slanted line on the way).
-    const size_t count = t.cells.size();
-    std::vector<size_t> parent(count);
-    std::iota(parent.begin(), parent.end(), size_t(0));
-    auto root = [&](size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    UnionFind groups(t.cells.size());
     for (int x = 0; x < t.gridWidth; ++x) {
         for (int y = 0; y < t.gridHeight; ++y) {
             const int colour = t.cell(x, y).paletteIndex;
             if (x + 1 < t.gridWidth && t.cell(x + 1, y).paletteIndex == colour)
-                parent[root(size_t(t.index(x, y)))] = root(size_t(t.index(x + 1, y)));
+                groups.join(size_t(t.index(x, y)), size_t(t.index(x + 1, y)));
             if (y + 1 < t.gridHeight && t.cell(x, y + 1).paletteIndex == colour)
-                parent[root(size_t(t.index(x, y)))] = root(size_t(t.index(x, y + 1)));
+                groups.join(size_t(t.index(x, y)), size_t(t.index(x, y + 1)));
         }
     }
     std::map<size_t, int> numberOfGroup;
     std::vector<int> sizes;
     for (int y = 0; y < t.gridHeight; ++y) {
         for (int x = 0; x < t.gridWidth; ++x) {
-            const auto [group, added] = numberOfGroup.emplace(root(size_t(t.index(x, y))), int(sizes.size()));
+            const size_t root = groups.root(size_t(t.index(x, y)));
+            const auto [group, added] = numberOfGroup.emplace(root, int(sizes.size()));
             if (added)
                 sizes.push_back(0);
             ++sizes[size_t(group->second)];
@@ -482,19 +492,13 @@ void TestTracer::paletteJoinsChainsOfNearColours()
     }
     t.buildPalette();
 
-    std::vector<size_t> parent(t.regions.size());
-    std::iota(parent.begin(), parent.end(), size_t(0));
-    auto root = [&](size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    UnionFind groups(t.regions.size());
     for (size_t i = 0; i < t.regions.size(); ++i) {
         for (size_t j = i + 1; j < t.regions.size(); ++j) {
             const HsvaColour &a = t.regions[i].colour, &b = t.regions[j].colour;
             const float dh = a.h - b.h, ds = a.s - b.s, dv = a.v - b.v, da = a.a - b.a;
             if (dh * dh + ds * ds + dv * dv + da * da < 0.01f * 0.01f)
-                parent[root(i)] = root(j);
+                groups.join(i, j);
         }
     }
     // The same partition: each group of the oracle is one palette colour of
@@ -504,14 +508,14 @@ void TestTracer::paletteJoinsChainsOfNearColours()
     for (size_t i = 0; i < t.regions.size(); ++i) {
         const int colour = t.regions[i].paletteIndex;
         QVERIFY(colour >= 0);
-        QCOMPARE(colourOfGroup.emplace(root(i), colour).first->second, colour);
-        QCOMPARE(groupOfColour.emplace(colour, root(i)).first->second, root(i));
+        QCOMPARE(colourOfGroup.emplace(groups.root(i), colour).first->second, colour);
+        QCOMPARE(groupOfColour.emplace(colour, groups.root(i)).first->second, groups.root(i));
     }
     QCOMPARE(t.palette.size(), colourOfGroup.size());
     // Chains of several colours, not only pairs, and many groups.
     std::map<size_t, int> groupSizes;
     for (size_t i = 0; i < t.regions.size(); ++i)
-        ++groupSizes[root(i)];
+        ++groupSizes[groups.root(i)];
     const int chains =
         int(std::count_if(groupSizes.begin(), groupSizes.end(), [](const auto &g) { return g.second >= 3; }));
     QVERIFY2(chains > 10 && colourOfGroup.size() > 10, qPrintable(QString::number(chains)));
