@@ -3,6 +3,7 @@
 
 #include "formats/nativewriter.h"
 #include "formats/svgvalues.h"
+#include "model/bitmapreader.h"
 #include "model/document.h"
 #include "model/imagestore.h"
 #include "trace/tracer.h"
@@ -109,6 +110,8 @@ int run(CliArgs args)
         return usageError(traceCommand, "expected an input image and -o OUT.svg");
 
     QImageReader reader(QString::fromStdString(input));
+    if (!readsOnlyItsBytes(reader))
+        return fail(ExitBadInput, "cannot read " + input + ": not a bitmap image");
     const QImage image = reader.read();
     if (image.isNull())
         return fail(ExitBadInput, "cannot read " + input + ": " + reader.errorString().toStdString());

@@ -8,10 +8,13 @@
 #include "geometry/diagnostic.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
+#include "model/bitmapreader.h"
 #include "model/imagestore.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -21,9 +24,11 @@ namespace {
 
 QImage imageFromHref(const QString &href)
 {
-    QImage image;
-    image.loadFromData(QByteArray::fromBase64(href.mid(kPngDataPrefix.size()).toLatin1()));
-    return image;
+    QByteArray bytes = QByteArray::fromBase64(href.mid(kPngDataPrefix.size()).toLatin1());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readsOnlyItsBytes(reader) ? reader.read() : QImage();
 }
 
 // A number the file gives for a shape's kind; one this program does not

@@ -100,7 +100,8 @@ FileReport importPlainSvg(SDocument &doc, const QByteArray &data)
     return PlainSvgImport(doc, data).makeShapes();
 }
 
-PlainSvgImport::PlainSvgImport(SDocument &doc, const QByteArray &data) : doc(doc)
+PlainSvgImport::PlainSvgImport(SDocument &doc, const QByteArray &data, int imageNesting)
+    : doc(doc), imageNesting(imageNesting)
 {
     root = parseSvgTree(data, found);
     if (found.status == FileReport::NotSvg)
@@ -109,7 +110,7 @@ PlainSvgImport::PlainSvgImport(SDocument &doc, const QByteArray &data) : doc(doc
         doc.setCanvasSize(640, 480);
         return;
     }
-    applyStyleSheets(*root);
+    applyStyleSheets(*root, styling);
     ids = indexIds(*root);
     viewport = std::make_unique<SvgRootViewport>(rootViewport(*root));
     doc.setCanvasSize(viewport->size.width(), viewport->size.height());
@@ -126,12 +127,13 @@ FileReport PlainSvgImport::makeShapes(const std::function<void(ShapeBlock)> &tak
 {
     if (!root || found.status == FileReport::NotSvg)
         return found;
-    SvgEmitter emitter(doc, ids);
+    SvgEmitter emitter(doc, ids, imageNesting);
     if (take)
         emitter.handShapesTo(take);
     if (isDisplayed(*root))
         emitter.emitChildren(*root, viewport->state);
     emitter.finish();
+    emitter.simplifications.add(styling);
     FileReport report = found;
     report.simplifications = emitter.simplifications.summary();
     // Dropped by the thread that made the shapes, while a conversion's

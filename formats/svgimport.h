@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/filestatus.h"
+#include "formats/svg/svgsimplifications.h"
 #include "model/document.h"
 
 #include <QBrush>
@@ -31,7 +32,9 @@ FileReport importPlainSvg(SDocument &doc, const QByteArray &data);
 // document's canvas sized from it), then its shapes made, once.
 class PlainSvgImport {
 public:
-    PlainSvgImport(SDocument &doc, const QByteArray &data);
+    // imageNesting: how many SVG images deep the data lies (0 for a file
+    // opened), which bounds the SVG images it may hold in turn.
+    PlainSvgImport(SDocument &doc, const QByteArray &data, int imageNesting = 0);
     ~PlainSvgImport();
     PlainSvgImport(const PlainSvgImport &) = delete;
     PlainSvgImport &operator=(const PlainSvgImport &) = delete;
@@ -53,6 +56,8 @@ private:
     std::unique_ptr<SvgNode> root;
     QHash<QString, SvgNode *> ids;
     std::unique_ptr<SvgRootViewport> viewport;
+    SvgSimplifications styling; // what the style sheets could not apply
+    int imageNesting;
 };
 
 // The paint of a brush, its points mapped by A (from the brush's user space

@@ -312,6 +312,40 @@ QByteArray withoutDocumentType(const QByteArray &text, FileReport &report)
     return out;
 }
 
+// Cuts the text before the first start tag with more than
+// kMaxAttributesPerElement attributes: Qt's parser compares each attribute
+// with every one before it, so a tag of a hundred thousand takes minutes.
+// Attributes are counted by their "=" outside quotes.
+void boundAttributes(QByteArray &text, FileReport &report)
+{
+    for (qsizetype p = text.indexOf('<'); p >= 0 && p < text.size(); p = text.indexOf('<', p)) {
+        const qsizetype markupEnd = startsAt(text, p, "<!--")        ? skipPast(text, p, "-->")
+                                    : startsAt(text, p, "<![CDATA[") ? skipPast(text, p, "]]>")
+                                    : startsAt(text, p, "<?")        ? skipPast(text, p, "?>")
+                                                                     : -1;
+        if (markupEnd >= 0) {
+            p = markupEnd;
+            continue;
+        }
+        const qsizetype tag = p;
+        int attributes = 0;
+        for (++p; p < text.size() && text[p] != '>'; ++p) {
+            const char c = text[p];
+            if (c == '"' || c == '\'') {
+                const qsizetype close = text.indexOf(c, p + 1);
+                p = close < 0 ? text.size() : close;
+            } else if (c == '=' && ++attributes > kMaxAttributesPerElement) {
+                // Before any cut an earlier stage made, so the first fault.
+                report.status = FileReport::Malformed;
+                report.line = QByteArrayView(text).first(tag).count('\n') + 1;
+                report.detail = tr("an element with more than %1 attributes").arg(kMaxAttributesPerElement);
+                text.truncate(tag);
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report)
@@ -320,7 +354,9 @@ QByteArray prepareXmlBytes(const QByteArray &data, FileReport &report)
     QByteArray text;
     if (!decodeToUtf8(data, text, report))
         return QByteArray();
-    return withoutDocumentType(text, report);
+    text = withoutDocumentType(text, report);
+    boundAttributes(text, report);
+    return text;
 }
 
 namespace {

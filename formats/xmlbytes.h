@@ -20,6 +20,8 @@
 //    references to entities the DTD does not define are dropped. Past the
 //    bound the text is cut there, as malformed XML is, and the report names
 //    the bound.
+// 3. Attributes: the text is cut before a start tag with more than
+//    kMaxAttributesPerElement attributes, in the same way.
 //
 // Returns the prepared text; the report is Opened, NotSvg (no text could be
 // made) or Malformed (with the line where a bound was hit). Line numbers of
@@ -48,6 +50,9 @@ private:
     QBuffer source; // before the parser, which reads it until its end
     QXmlStreamReader xml;
 };
+
+// Attributes one element may have: real ones have a few dozen at most.
+constexpr int kMaxAttributesPerElement = 1024;
 
 // Characters entity references may add to a document, in all.
 constexpr qsizetype kMaxEntityExpansion = 1'000'000;

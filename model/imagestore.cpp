@@ -1,5 +1,7 @@
 #include "model/imagestore.h"
 
+#include "model/bitmapreader.h"
+
 #include <QImageReader>
 
 #include <mutex>
@@ -65,6 +67,6 @@ QString ImageStore::name(int id) const
 int ImageStore::addFile(const QString &path)
 {
     QImageReader reader(path);
-    const QImage image = reader.read();
+    const QImage image = readsOnlyItsBytes(reader) ? reader.read() : QImage();
     return image.isNull() ? -1 : add(image, base32Name(path));
 }

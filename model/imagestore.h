@@ -27,7 +27,7 @@ public:
     int add(const QImage &image, const QString &name = QString());
 
     // Loads an image file and adds it under a name made from its path;
-    // -1 when the file is not an image.
+    // -1 when the file is not a bitmap (see readsOnlyItsBytes).
     int addFile(const QString &path);
 
     // The entry's image and name. An id the store does not hold has a null

@@ -85,6 +85,7 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report
                     && !isExternalReference(node->name, a))
                     node->attributes.emplace_back(held(a.name()), a.value().toString());
             }
+            node->indexAttributes();
             node->parent = current;
             SvgNode *raw = node.get();
             if (current)
@@ -136,6 +137,22 @@ std::unique_ptr<SvgNode> parseSvgTree(const QByteArray &data, FileReport &report
         report.detail = reader.errorString();
     }
     return root;
+}
+
+void SvgNode::indexAttributes()
+{
+    // Past a few dozen, searching the list costs more than a hash.
+    constexpr size_t kListedAttributes = 32;
+    if (attributes.size() <= kListedAttributes)
+        return;
+    index = std::make_unique<QHash<QString, int>>();
+    index->reserve(qsizetype(attributes.size()));
+    // A name may come twice (href and xlink:href): the first one counts,
+    // as in the list.
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (!index->contains(attributes[i].first))
+            index->insert(attributes[i].first, int(i));
+    }
 }
 
 const SvgNode *switchChoice(const SvgNode &node)

@@ -17,7 +17,8 @@
 struct SvgNode {
     QString name;
     // An element has few attributes: a list searched in order is smaller
-    // and faster than a hash.
+    // and faster than a hash. An element with many more also gets an index
+    // (indexAttributes), so no look-up searches them all.
     std::vector<std::pair<QString, QString>> attributes;
     QString text; // character data of a "#text" node
     bool foreign = false; // from another namespace (an editor's own data)
@@ -32,6 +33,10 @@ struct SvgNode {
     // style attribute), filled by applyStyleSheets.
     QHash<QString, QString> properties;
 
+    // Indexes the attributes when there are many; call once they are all
+    // added.
+    void indexAttributes();
+
 private:
     template<typename Key>
     QString valueOf(Key key) const
@@ -42,12 +47,19 @@ private:
     template<typename Key>
     const std::pair<QString, QString> *find(Key key) const
     {
+        if (index) {
+            const auto found = index->constFind(key.toString());
+            return found == index->constEnd() ? nullptr : &attributes[size_t(*found)];
+        }
         for (const auto &a : attributes) {
             if (a.first == key)
                 return &a;
         }
         return nullptr;
     }
+
+    // Each name's first attribute, for an element with many.
+    std::unique_ptr<QHash<QString, int>> index;
 };
 
 // Every element a file may hold; more ends reading as malformed input does.

@@ -46,8 +46,9 @@ bool withinCanvasRange(const QRectF &box)
         && std::fabs(box.top()) < kMaxCanvasCoordinate && std::fabs(box.bottom()) < kMaxCanvasCoordinate;
 }
 
-SvgEmitter::SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids)
-    : document(document), ids(ids), textBudget(kMaxSvgTextLength), imageFillPixelBudget(kMaxImageFillPixelsInAll)
+SvgEmitter::SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids, int imageNesting)
+    : document(document), ids(ids), textBudget(kMaxSvgTextLength), imageFillPixelBudget(kMaxImageFillPixelsInAll),
+      imageNesting(imageNesting)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "formats/svg/svgdom.h"
 #include "formats/svg/svglength.h"
 #include "formats/svg/svgpattern.h"
+#include "formats/svg/svgimage.h"
 #include "formats/svg/svgsimplifications.h"
 #include "formats/svg/svgstyle.h"
 
@@ -58,7 +59,8 @@ struct SvgEmitState {
 // symbol); what the document cannot hold is counted.
 class SvgEmitter {
 public:
-    SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids);
+    // imageNesting: how many SVG images deep the tree lies (0 for a file).
+    SvgEmitter(SDocument &document, const QHash<QString, SvgNode *> &ids, int imageNesting = 0);
 
     // The children of the root, which has been laid out by the caller.
     void emitChildren(const SvgNode &node, const SvgEmitState &state);
@@ -122,8 +124,12 @@ private:
     std::vector<const SvgNode *> patternStack;
     int drawn = 0;
     int textBudget;
-    // Image fill pixels the document may still take.
+    // Image fill pixels the document may still take, SVG images' pictures
+    // included.
     qint64 imageFillPixelBudget;
+    int imageNesting;
+    // Embedded images by their URL, decoded once however often used.
+    QHash<QString, SvgEmbeddedImage> images;
     std::function<void(ShapeBlock)> take;
     ShapeBlock made; // not yet handed out
 };

@@ -45,17 +45,45 @@ void SvgEmitter::emitImage(const SvgNode &node, const SvgEmitState &state)
 {
     if (!state.style.visible)
         return;
-    QImage image = decodeDataUrl(node.attribute(QStringLiteral("href")), simplifications);
-    if (image.isNull())
+    const QString href = node.attribute(QStringLiteral("href"));
+    auto known = images.constFind(href);
+    if (known == images.constEnd())
+        known = images.insert(href, decodeDataUrl(href, imageNesting, simplifications));
+    const SvgEmbeddedImage &embedded = *known;
+    if (embedded.isNull())
         return;
     auto length = [&](const char *name, SvgAxis axis, double fallback) {
         return lengthOr(node.attribute(QLatin1String(name)), state.lengths, axis, fallback);
     };
-    // A missing size is the bitmap's own.
-    const QRectF viewport(length("x", SvgAxis::X, 0), length("y", SvgAxis::Y, 0), length("width", SvgAxis::X, image.width()),
-                          length("height", SvgAxis::Y, image.height()));
+    // A missing size is the image's own.
+    const QRectF viewport(length("x", SvgAxis::X, 0), length("y", SvgAxis::Y, 0),
+                          length("width", SvgAxis::X, embedded.size.width()),
+                          length("height", SvgAxis::Y, embedded.size.height()));
     if (!(viewport.width() > 0) || !(viewport.height() > 0))
         return;
+    QImage image = embedded.bitmap;
+    if (embedded.drawing) {
+        // A drawing is painted as crisp as image fills are, at the size
+        // each axis shows at (stretched apart by "none"), within the same
+        // bounds.
+        const QTransform shownFit = viewBoxTransform(QRectF(QPointF(), embedded.size), node.attribute(QStringLiteral("preserveAspectRatio")),
+                                                     viewport.width(), viewport.height());
+        const double perUnit = averageScale(state.ctm) * kImageFillPixelsPerUnit;
+        QSizeF wanted(embedded.size.width() * std::abs(shownFit.m11()) * perUnit,
+                      embedded.size.height() * std::abs(shownFit.m22()) * perUnit);
+        if (wanted.width() * wanted.height() > kMaxImageFillPixels)
+            wanted *= std::sqrt(kMaxImageFillPixels / (wanted.width() * wanted.height()));
+        if (!(wanted.width() > 0 && wanted.height() > 0))
+            return; // shown at no size, or at one beyond numbers
+        auto side = [](double length) { return int(std::clamp(std::ceil(length), 1.0, kMaxImageFillPixels)); };
+        const QSize pixels(side(wanted.width()), side(wanted.height()));
+        if (qint64(pixels.width()) * pixels.height() > imageFillPixelBudget) {
+            simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxImageFillPixelsInAll));
+            return;
+        }
+        imageFillPixelBudget -= qint64(pixels.width()) * pixels.height();
+        image = embedded.picture(pixels);
+    }
     const QTransform fit = viewBoxTransform(QRectF(image.rect()), node.attribute(QStringLiteral("preserveAspectRatio")),
                                             viewport.width(), viewport.height());
     // With "slice" the bitmap overflows the viewport: keep the pixels that

@@ -1,6 +1,7 @@
 #include "formats/svg/svgtext.h"
 
 #include "formats/svg/svgpaintserver.h"
+#include "formats/svg/svgpathsampler.h"
 #include "formats/svg/svgshapes.h"
 #include "formats/svg/svgtransform.h"
 
@@ -9,6 +10,8 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -83,15 +86,19 @@ public:
         const SvgNode *target = referencedNode(node.attribute(QStringLiteral("href")), ids);
         if (!target || !isBasicShape(*target))
             return;
-        const QPainterPath path = parseSvgTransform(target->attribute(QStringLiteral("transform")))
-                                      .map(shapeOutline(*target, state.lengths));
-        if (path.isEmpty())
+        // Measured once: the path may be degenerate (no length, not
+        // finite) or long, and every glyph asks where it falls.
+        const SvgPathSampler path(parseSvgTransform(target->attribute(QStringLiteral("transform")))
+                                      .map(shapeOutline(*target, state.lengths)));
+        if (!path.usable())
             return;
         finishChunk();
         guide = &path;
         const QString offset = node.attribute(QStringLiteral("startOffset")).trimmed();
         startOffset = offset.endsWith(u'%') ? parseNumber(offset, true).value_or(0) * path.length()
                                             : lengthOr(offset, state.lengths, SvgAxis::X, 0);
+        if (!std::isfinite(startOffset))
+            startOffset = 0;
         chunkAnchor = cascadeStyle(state.style, node, state.lengths).textAnchor;
         walk(node, state, false);
         finishChunk();
@@ -154,6 +161,9 @@ private:
         const double length = guide->length();
         double at = startOffset - (chunkAnchor == u"middle" ? advance / 2 : chunkAnchor == u"end" ? advance : 0);
         for (const Pending &p : chunk) {
+            // Text past the path's end is not shaped at all.
+            if (at > length)
+                break;
             const double scale = p.state.style.fontSize / kShapingSize;
             // Shaped as a line (kerning, ligatures, fallback fonts), then
             // each glyph is set on the path where its middle falls.
@@ -174,10 +184,10 @@ private:
                     const double middle = at + positions[i].x() * scale + width / 2;
                     if (middle < 0 || middle > length)
                         continue;
-                    const double t = guide->percentAtLength(middle);
+                    const SvgPathSampler::Place on = guide->at(middle);
                     QTransform place = QTransform::fromTranslate(-advances[i].x() / 2, 0) * QTransform::fromScale(scale, scale);
-                    place *= QTransform().rotate(-guide->angleAtPercent(t));
-                    place *= QTransform::fromTranslate(guide->pointAtPercent(t).x(), guide->pointAtPercent(t).y());
+                    place *= QTransform().rotate(on.degrees);
+                    place *= QTransform::fromTranslate(on.point.x(), on.point.y());
                     glyphs.addPath(place.map(raw.pathForGlyph(indexes[i])));
                 }
             }
@@ -213,7 +223,7 @@ private:
     const QHash<QString, SvgNode *> &ids;
     int &budget;
     // While a textPath is laid out: its path and where its text starts.
-    const QPainterPath *guide = nullptr;
+    const SvgPathSampler *guide = nullptr;
     double startOffset = 0;
     QPointF pen;
     QString chunkAnchor = QStringLiteral("start");

@@ -3,12 +3,17 @@
 #include "formats/gzipbytes.h"
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
+#include "formats/svgvalues.h"
+#include "model/imagestore.h"
 #include "support/sampledocument.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <zlib.h>
+
+#include <functional>
 
 namespace {
 
@@ -145,6 +150,61 @@ bool allFinite(const SDocument &doc)
     return std::isfinite(doc.width) && std::isfinite(doc.height) && doc.width > 0 && doc.height > 0;
 }
 
+// A style sheet of one rule whose selector fails only at its leftmost
+// compound, after `links` more joined by `combinator`, over a tree that
+// gives a backtracking matcher every chance: `nested` groups deep, or
+// `siblings` elements side by side.
+QByteArray selectorChain(const QByteArray &combinator, const QByteArray &compound, int nested, int siblings)
+{
+    QByteArray selector = ".absent";
+    for (int i = 0; i < 20; ++i)
+        selector += combinator + compound;
+    QByteArray body;
+    for (int i = 0; i < nested; ++i)
+        body += "<g>";
+    for (int i = 0; i < siblings; ++i)
+        body += "<rect width=\"5\" height=\"5\"/>";
+    for (int i = 0; i < nested; ++i)
+        body += "</g>";
+    return plain("<style>" + selector + combinator + "rect { fill: red }</style>" + body);
+}
+
+// Style sheets of rules given by rule(i), a few hundred to a sheet (each
+// within the bound on one element's text), over elements given by
+// element(i).
+QByteArray manyRules(int rules, const std::function<QByteArray(int)> &rule, int elements,
+                     const std::function<QByteArray(int)> &element)
+{
+    QByteArray sheets, body;
+    for (int i = 0; i < rules; ++i)
+        sheets += (i % 200 == 0 ? (i ? "</style><style>" : "<style>") : "") + rule(i) + "\n";
+    for (int i = 0; i < elements; ++i)
+        body += element(i);
+    return plain(sheets + "</style>" + body);
+}
+
+QByteArray manyAttributes(int count)
+{
+    QByteArray rect = "<rect";
+    rect.reserve(count * 16);
+    for (int i = 0; i < count; ++i)
+        rect += " data-" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return plain(rect + " width=\"5\" height=\"5\" fill=\"navy\"/>");
+}
+
+// Long text with letter spacing on the path the data draws.
+QByteArray textOnPath(const QByteArray &d, const QByteArray &startOffset)
+{
+    return plain("<defs><path id=\"p\" d=\"" + d + "\"/></defs><text font-size=\"10\" letter-spacing=\"3\">"
+                 "<textPath xlink:href=\"#p\" startOffset=\"" + startOffset + "\">" + QByteArray("along the path ").repeated(1300)
+                 + "</textPath></text>");
+}
+
+QByteArray svgDataUrl(const QByteArray &svg)
+{
+    return "data:image/svg+xml;base64," + svg.toBase64();
+}
+
 } // namespace
 
 class TestHostileFiles : public QObject {
@@ -157,6 +217,9 @@ private Q_SLOTS:
     void readsEveryEncoding();
     void readsCompressedFiles_data();
     void readsCompressedFiles();
+    void boundsTheWork_data();
+    void boundsTheWork();
+    void embeddedImagesReadNoOtherFile();
 };
 
 void TestHostileFiles::loadsSafely_data()
@@ -406,6 +469,117 @@ void TestHostileFiles::readsCompressedFiles()
         count += layer->shapes.count;
     if (shapes >= 0)
         QCOMPARE(count, shapes);
+}
+
+void TestHostileFiles::boundsTheWork_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("shapes"); // -1: any number
+    QTest::addColumn<int>("status");
+    const int done = FileReport::Done;
+
+    // Each is read in full but the 100,000 attributes, which end reading
+    // as malformed XML does.
+    QTest::newRow("descendant chain failing at its leftmost part") << selectorChain(" ", "g", 250, 1) << 1 << done;
+    QTest::newRow("universal chain failing at its leftmost part") << selectorChain(" ", "*", 250, 1) << 1 << done;
+    QTest::newRow("later-sibling chain") << selectorChain(" ~ ", "rect", 0, 3000) << 3000 << done;
+    QTest::newRow("next-sibling chain, no spaces") << selectorChain("+", "*", 0, 3000) << 3000 << done;
+    QTest::newRow("child chain over deep nesting") << selectorChain(" > ", "*", 250, 1) << 1 << done;
+    const auto number = [](int i) { return QByteArray::number(i); };
+    QTest::newRow("5,000 rules over 4,000 elements")
+        << manyRules(
+               5000, [&](int i) { return ".c" + number(i) + " rect, #r" + number(i) + " { fill: #" + QByteArray::number(0x100000 + i, 16) + " }"; },
+               4000, [&](int i) { return "<g class=\"c" + number(i) + "\"><rect id=\"r" + number(i) + "\" width=\"5\" height=\"5\"/></g>"; })
+        << 4000 << done;
+    QTest::newRow("5,000 rules that every element meets")
+        << manyRules(5000, [](int) { return QByteArray("g rect { fill: blue }"); },
+                     4000, [](int) { return QByteArray("<g><rect width=\"5\" height=\"5\"/></g>"); })
+        << 4000 << done;
+    QTest::newRow("unclosed comments") << plain("<style>" + QByteArray("/*").repeated(9000) + "</style><rect width=\"5\" height=\"5\"/>") << 1 << done;
+    QTest::newRow("100,000 attributes on one element") << manyAttributes(100000) << 0 << int(FileReport::Malformed);
+    QTest::newRow("1,000 attributes, within the bound") << manyAttributes(1000) << 1 << done;
+    QTest::newRow("text on a path that only moves") << textOnPath("M 10 10", "0") << 0 << done;
+    QTest::newRow("text on a path with NaN") << textOnPath("M nan 10 L 20 NaN", "5") << 0 << done;
+    QTest::newRow("text on a path of ten million units") << textOnPath("M 0 0 L 10000000 0", "50%") << 1 << done;
+    QTest::newRow("text on a path of 1e-12 units") << textOnPath("M 0 0 L 0.000000000001 0", "0") << -1 << done;
+    QTest::newRow("text on 400 full-circle arcs")
+        << textOnPath("M 100 100 " + QByteArray("a 50 50 0 1 1 0.001 0 ").repeated(400), "-1e9") << -1 << done;
+}
+
+void TestHostileFiles::boundsTheWork()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, shapes);
+    QFETCH(int, status);
+    // Each took minutes before; under the sanitizers they take a second or
+    // two now. The bound only catches a hang.
+    constexpr qint64 kBudgetMs = 30000;
+    QElapsedTimer timer;
+    timer.start();
+    SDocument doc;
+    const FileReport report = readDocumentData(doc, data, QStringLiteral("hostile.svg"));
+    QVERIFY2(timer.elapsed() < kBudgetMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QVERIFY2(report.status == status, qPrintable(report.message()));
+    QVERIFY(allFinite(doc));
+    if (shapes >= 0)
+        QCOMPARE(doc.currentLayer->shapes.count, shapes);
+    for (const SShape *shape : doc.currentLayer->shapes)
+        QVERIFY(shape->style.fill.color() != QColor(Qt::red)); // no failing rule applied
+}
+
+void TestHostileFiles::embeddedImagesReadNoOtherFile()
+{
+    // Canaries beside the drawing: a red bitmap, a drawing of a red square
+    // and a style sheet that paints everything red. Reading any of them
+    // would show red in the image.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("drawing")));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString canary = dir.filePath(QStringLiteral("canary.png"));
+    QVERIFY(red.save(canary));
+    auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(QStringLiteral("canary.svg"),
+                  plain("<rect id=\"x\" width=\"100\" height=\"100\" fill=\"red\"/>")));
+    QVERIFY(write(QStringLiteral("canary.css"), "rect { fill: red !important }"));
+
+    const QByteArray inner = plain(
+        "<style>@import url(../canary.css); @import url(" + canary.left(canary.size() - 3).toUtf8() + "css);</style>"
+        "<rect width=\"100\" height=\"100\" fill=\"lime\"/>"
+        "<image width=\"100\" height=\"100\" href=\"../canary.png\"/>"
+        "<image width=\"100\" height=\"100\" xlink:href=\"" + canary.toUtf8() + "\"/>"
+        "<image width=\"100\" height=\"100\" xlink:href=\"file://" + canary.toUtf8() + "\"/>"
+        "<use xlink:href=\"../canary.svg#x\"/>");
+    const QList<QByteArray> urls = {svgDataUrl(inner), "data:image/svg+xml," + inner.toPercentEncoding(),
+                                    "data:image/svg+xml;base64," + deflateGzip(inner).toBase64(),
+                                    // an SVG an image of an image holds
+                                    svgDataUrl(plain("<image width=\"100\" height=\"100\" href=\"" + svgDataUrl(inner) + "\"/>")),
+                                    // SVG where the native format holds a PNG
+                                    kPngDataPrefix.toUtf8() + inner.toBase64()};
+    for (const QByteArray &url : urls) {
+        const bool native = url.startsWith(kPngDataPrefix.toUtf8());
+        const QByteArray file = native ? nativeShape("type=\"3\"", "<image id=\"shapeImage1_p\" xlink:href=\"" + url + "\"/>")
+                                       : plain("<image width=\"100\" height=\"100\" xlink:href=\"" + url + "\"/>");
+        SDocument doc;
+        QVERIFY(readDocumentData(doc, file, dir.filePath(QStringLiteral("drawing/hostile.svg"))).ok());
+        bool lime = false;
+        for (const SShape *shape : doc.currentLayer->shapes) {
+            const QImage image = ImageStore::instance().image(shape->imageId);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    QVERIFY2(!(c.red() > 200 && c.green() < 60 && c.alpha() > 0), qPrintable(url.left(40)));
+                    lime = lime || (c.green() > 200 && c.red() < 60);
+                }
+            }
+        }
+        // Our own reader drew the embedded drawing; the native format keeps
+        // only bitmaps.
+        QCOMPARE(lime, !native);
+    }
 }
 
 QTEST_MAIN(TestHostileFiles)

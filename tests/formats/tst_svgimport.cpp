@@ -98,6 +98,8 @@ private Q_SLOTS:
     void externalFilesAreNotRead();
     void matchesAnotherRenderer_data();
     void matchesAnotherRenderer();
+    void embeddedSvgImageShowsAsItsViewport_data();
+    void embeddedSvgImageShowsAsItsViewport();
     void stretchedRadialGradientKeepsItsLook();
     void textOnAPathFollowsIt_data();
     void textOnAPathFollowsIt();
@@ -110,7 +112,9 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir dir;
-    double differenceFromAnotherRenderer(const QByteArray &svg, QString *simplifications);
+    // drawnByThem: what the other renderer draws, when not svg itself.
+    double differenceFromAnotherRenderer(const QByteArray &svg, QString *simplifications,
+                                         const QByteArray &drawnByThem = QByteArray());
 };
 
 void TestSvgImport::filledAndStrokedRectangle()
@@ -278,6 +282,14 @@ void TestSvgImport::matchesAnotherRenderer_data()
         << svgOf(size, "<style>.x + .y { fill: red } .x ~ .y + .z { fill: red } .y { fill: green }</style>"
                        "<g><rect class=\"y\" x=\"10\" y=\"10\" width=\"40\" height=\"40\"/>"
                        "<rect class=\"z\" x=\"60\" y=\"10\" width=\"40\" height=\"40\" fill=\"navy\"/></g>");
+    QTest::newRow("sibling combinators")
+        << svgOf(size, "<style>.x + rect { fill: teal } .x ~ .z { stroke: black; stroke-width: 4 } circle~g>rect{fill:purple}"
+                       " rect+circle { fill: orange }</style>"
+                       "<g><rect class=\"x\" x=\"10\" y=\"10\" width=\"40\" height=\"40\" fill=\"navy\"/>"
+                       "<rect x=\"60\" y=\"10\" width=\"40\" height=\"40\" fill=\"red\"/>"
+                       "<rect class=\"z\" x=\"110\" y=\"10\" width=\"40\" height=\"40\" fill=\"gray\"/>"
+                       "<circle cx=\"180\" cy=\"30\" r=\"20\" fill=\"red\"/>"
+                       "<g><rect x=\"10\" y=\"60\" width=\"40\" height=\"40\" fill=\"red\"/></g></g>");
     QTest::newRow("colour syntaxes, inheritance and currentColor")
         << svgOf(size, "<g fill=\"rgb(10%, 60%, 30%)\" color=\"hsl(210, 80%, 40%)\">"
                        "<rect x=\"10\" y=\"10\" width=\"40\" height=\"40\"/>"
@@ -401,7 +413,8 @@ void TestSvgImport::matchesAnotherRenderer_data()
 // The share of pixels off by more than 16 between our export of an import
 // and another renderer's picture of the original; negative when that
 // renderer is missing, after a skip.
-double TestSvgImport::differenceFromAnotherRenderer(const QByteArray &svg, QString *simplifications)
+double TestSvgImport::differenceFromAnotherRenderer(const QByteArray &svg, QString *simplifications,
+                                                    const QByteArray &drawnByThem)
 {
     const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (rsvg.isEmpty())
@@ -411,7 +424,7 @@ double TestSvgImport::differenceFromAnotherRenderer(const QByteArray &svg, QStri
     QFile file(original);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write(svg);
+    file.write(drawnByThem.isEmpty() ? svg : drawnByThem);
     file.close();
 
     SDocument doc;
@@ -446,6 +459,36 @@ void TestSvgImport::matchesAnotherRenderer()
     QFETCH(QByteArray, svg);
     QString simplifications;
     const double share = differenceFromAnotherRenderer(svg, &simplifications);
+    if (share < 0)
+        QSKIP("rsvg-convert is not installed (scripts/test.sh installs librsvg2-bin)");
+    QVERIFY2(simplifications.isEmpty(), qPrintable(simplifications));
+    QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100)));
+}
+
+void TestSvgImport::embeddedSvgImageShowsAsItsViewport_data()
+{
+    QTest::addColumn<QString>("placement"); // x, y, width, height, preserveAspectRatio
+    QTest::newRow("enlarged to fit") << "x=\"20\" y=\"10\" width=\"200\" height=\"100\"";
+    QTest::newRow("meet, off its aspect") << "x=\"10\" y=\"10\" width=\"220\" height=\"140\" preserveAspectRatio=\"xMinYMax meet\"";
+    QTest::newRow("slice") << "x=\"30\" y=\"20\" width=\"120\" height=\"120\" preserveAspectRatio=\"xMidYMid slice\"";
+    QTest::newRow("stretched") << "x=\"10\" y=\"30\" width=\"220\" height=\"60\" preserveAspectRatio=\"none\"";
+}
+
+void TestSvgImport::embeddedSvgImageShowsAsItsViewport()
+{
+    // An SVG image is drawn as a nested viewport of the same content would
+    // be: the other renderer draws the nested viewport (it paints SVG
+    // images at their own pixel size, blurred when enlarged).
+    QFETCH(QString, placement);
+    const QByteArray content = "<rect width='40' height='20' fill='#369'/><circle cx='20' cy='10' r='8' fill='#fc3'/>"
+                               "<path d='M2 18 L20 2 L38 18' fill='none' stroke='#c33' stroke-width='2'/>"
+                               "<style>circle { stroke: #000; stroke-width: 1.5 }</style>";
+    const QByteArray inner = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' viewBox='0 0 40 20'>" + content + "</svg>";
+    const QByteArray size = "width=\"240\" height=\"160\"";
+    const QByteArray image = svgOf(size, "<image " + placement.toUtf8() + " href=\"data:image/svg+xml;base64," + inner.toBase64() + "\"/>");
+    const QByteArray nested = svgOf(size, "<svg " + placement.toUtf8() + " viewBox=\"0 0 40 20\">" + content + "</svg>");
+    QString simplifications;
+    const double share = differenceFromAnotherRenderer(image, &simplifications, nested);
     if (share < 0)
         QSKIP("rsvg-convert is not installed (scripts/test.sh installs librsvg2-bin)");
     QVERIFY2(simplifications.isEmpty(), qPrintable(simplifications));
