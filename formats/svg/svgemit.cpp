@@ -196,7 +196,12 @@ void SvgEmitter::emitShape(const SvgNode &node, const SvgEmitState &state)
 {
     if (!state.style.visible)
         return;
-    const QPainterPath outline = shapeOutline(node, state.lengths);
+    QPainterPath outline = shapeOutline(node, state.lengths);
+    if (outline.elementCount() > pathPointBudget) {
+        simplifications.add(QStringLiteral("path points beyond %1").arg(kMaxSvgPathPoints));
+        outline = firstPoints(outline, pathPointBudget);
+    }
+    pathPointBudget -= outline.elementCount();
     emitOutline(outline, state);
     if (node.name == u"path" || node.name == u"line" || node.name == u"polyline" || node.name == u"polygon")
         emitMarkers(outline, state);
@@ -228,6 +233,10 @@ void SvgEmitter::emitMarkers(const QPainterPath &outline, const SvgEmitState &st
                                                                           : mid;
         if (!marker || !spend())
             continue;
+        if (markerBudget-- <= 0) {
+            simplifications.add(QStringLiteral("markers beyond %1").arg(kMaxSvgMarkerInstances));
+            break;
+        }
         if (std::find(useStack.begin(), useStack.end(), marker) != useStack.end()) {
             simplifications.add(QStringLiteral("circular marker"));
             continue;
@@ -243,11 +252,15 @@ void SvgEmitter::emitMarkers(const QPainterPath &outline, const SvgEmitState &st
         content.style = styleFromRoot(*marker, state.lengths);
         const QString overflow = svgProperty(*marker, QStringLiteral("overflow")).trimmed();
         const QPolygonF viewport = state.ctm.map(placement->viewport);
-        const QRectF drawn = content.ctm.mapRect(contentBox(marker));
-        const bool within = viewport.containsPoint(drawn.topLeft(), Qt::OddEvenFill)
-                            && viewport.containsPoint(drawn.bottomRight(), Qt::OddEvenFill)
-                            && viewport.containsPoint(drawn.topRight(), Qt::OddEvenFill)
-                            && viewport.containsPoint(drawn.bottomLeft(), Qt::OddEvenFill);
+        // Compared in the marker's own space, where the viewport is a
+        // rectangle: content reaching just to its edge needs no clip.
+        bool within = false;
+        if (placement->contentToUser.isInvertible()) {
+            const QRectF box = contentBox(marker);
+            const QRectF room = placement->contentToUser.inverted().map(placement->viewport).boundingRect();
+            const double slack = 1e-9 * (room.width() + room.height());
+            within = room.adjusted(-slack, -slack, slack, slack).contains(box);
+        }
         if (overflow != u"visible" && overflow != u"auto" && !within) {
             QPainterPath box;
             box.addPolygon(viewport);

@@ -28,6 +28,14 @@ class SDocument;
 constexpr int kMaxSvgDrawnElements = 200000;
 // Nested use references deeper than this are not expanded.
 constexpr int kMaxSvgUseDepth = 32;
+// Points (path elements: a cubic counts three) the drawn shapes of one file
+// may have in all: a path past it keeps its first points, and the rest of
+// the file's shapes none. A path of ten million commands would otherwise
+// take a gigabyte and half a minute.
+constexpr qsizetype kMaxSvgPathPoints = 2'000'000;
+// Marker instances one file may place; each is a little drawing of its own,
+// clipped to its viewport.
+constexpr int kMaxSvgMarkerInstances = 20000;
 // Fills held as images (patterns, stretched gradients) are rendered at this
 // many pixels per canvas unit (crisp when zoomed in twice), an image at
 // most kMaxImageFillPixels (which bounds an enlarged clipped bitmap too),
@@ -124,6 +132,8 @@ private:
     std::vector<const SvgNode *> patternStack;
     int drawn = 0;
     int textBudget;
+    qsizetype pathPointBudget = kMaxSvgPathPoints;
+    int markerBudget = kMaxSvgMarkerInstances;
     // Image fill pixels the document may still take, SVG images' pictures
     // included.
     qint64 imageFillPixelBudget;

@@ -105,3 +105,24 @@ QPainterPath shapeOutline(const SvgNode &node, const SvgLengthContext &context)
         return pointsOutline(node, true);
     return {};
 }
+
+QPainterPath firstPoints(const QPainterPath &path, qsizetype count)
+{
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    out.reserve(int(std::min<qsizetype>(count, path.elementCount())));
+    for (int i = 0; i < path.elementCount() && i < count; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            out.moveTo(e);
+        } else if (e.isLineTo()) {
+            out.lineTo(e);
+        } else if (e.isCurveTo()) {
+            if (i + 2 >= count || i + 2 >= path.elementCount())
+                break;
+            out.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return out;
+}

@@ -13,3 +13,6 @@ QPainterPath shapeOutline(const SvgNode &node, const SvgLengthContext &context);
 
 // Whether the element is one shapeOutline builds.
 bool isBasicShape(const SvgNode &node);
+
+// The path's first `count` elements, a cubic's three kept together.
+QPainterPath firstPoints(const QPainterPath &path, qsizetype count);

@@ -3,6 +3,7 @@
 #include "formats/gzipbytes.h"
 #include "formats/nativereader.h"
 #include "formats/nativewriter.h"
+#include "formats/svg/svgemit.h"
 #include "formats/svgvalues.h"
 #include "model/imagestore.h"
 #include "support/sampledocument.h"
@@ -498,6 +499,17 @@ void TestHostileFiles::boundsTheWork_data()
     QTest::newRow("unclosed comments") << plain("<style>" + QByteArray("/*").repeated(9000) + "</style><rect width=\"5\" height=\"5\"/>") << 1 << done;
     QTest::newRow("100,000 attributes on one element") << manyAttributes(100000) << 0 << int(FileReport::Malformed);
     QTest::newRow("1,000 attributes, within the bound") << manyAttributes(1000) << 1 << done;
+    QTest::newRow("a path past the file's point budget")
+        << plain("<path fill=\"none\" stroke=\"black\" d=\"M0 0" + QByteArray(" l1 1").repeated(kMaxSvgPathPoints + 1000) + "\"/>"
+                 "<rect width=\"5\" height=\"5\"/>")
+        << 1 << done;
+    QByteArray vertices;
+    for (int i = 0; i < kMaxSvgMarkerInstances + 5000; ++i)
+        vertices += QByteArray::number(i % 97) + ',' + QByteArray::number(i % 89) + ' ';
+    QTest::newRow("markers past the file's budget, each overflowing its viewport")
+        << plain("<marker id=\"m\" markerWidth=\"2\" markerHeight=\"2\"><circle cx=\"1\" cy=\"1\" r=\"2\"/></marker>"
+                 "<polyline fill=\"none\" stroke=\"black\" marker-mid=\"url(#m)\" points=\"" + vertices + "\"/>")
+        << 1 + kMaxSvgMarkerInstances << done;
     QTest::newRow("text on a path that only moves") << textOnPath("M 10 10", "0") << 0 << done;
     QTest::newRow("text on a path with NaN") << textOnPath("M nan 10 L 20 NaN", "5") << 0 << done;
     QTest::newRow("text on a path of ten million units") << textOnPath("M 0 0 L 10000000 0", "50%") << 1 << done;
