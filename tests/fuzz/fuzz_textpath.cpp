@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<QByteArray> parts = bytes.split('\n');
     auto part = [&parts](int i) { return i < parts.size() ? escaped(parts[i]) : QByteArray(); };
+    // A few thousand characters at most: more only repeats the glyph work,
+    // and a run or two a second leaves the paths unexplored (the hostile
+    // file tests hold the long texts).
     QByteArray text;
-    for (qsizetype i = 2; i < parts.size(); ++i)
-        text += escaped(parts[i]) + ' ';
+    for (qsizetype i = 2; i < parts.size() && text.size() < 3000; ++i)
+        text += escaped(parts[i].left(3000)) + ' ';
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                            "width=\"400\" height=\"300\"><defs><path id=\"p\" d=\"" + part(0) + "\"/></defs>"
                            "<text font-size=\"12\"><textPath xlink:href=\"#p\" startOffset=\"" + part(1) + "\">"
