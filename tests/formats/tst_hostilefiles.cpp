@@ -515,7 +515,10 @@ void TestHostileFiles::boundsTheWork_data()
     QTest::newRow("text on a path of ten million units") << textOnPath("M 0 0 L 10000000 0", "50%") << 1 << done;
     QTest::newRow("text on a path of 1e-12 units") << textOnPath("M 0 0 L 0.000000000001 0", "0") << -1 << done;
     QTest::newRow("text on 400 full-circle arcs")
-        << textOnPath("M 100 100 " + QByteArray("a 50 50 0 1 1 0.001 0 ").repeated(400), "-1e9") << -1 << done;
+        << textOnPath("M 100 100 " + QByteArray("a 50 50 0 1 1 0.001 0 ").repeated(400), "0") << -1 << done;
+    QTest::newRow("text on 400 full-circle arcs, starting far before them")
+        << textOnPath("M 100 100 " + QByteArray("a 50 50 0 1 1 0.001 0 ").repeated(400), "-1e9") << 0 << done;
+    QTest::newRow("text on a curve ten million units across") << textOnPath("M 0 0 C 1e7 1e7 -1e7 1e7 1e7 0", "10") << 1 << done;
 }
 
 void TestHostileFiles::boundsTheWork()
