@@ -22,7 +22,8 @@ struct SvgTextRun {
 // with white space collapsed as xml:space="default" does. A textPath sets
 // its glyphs one by one along the path it refers to, each turned to the
 // path's direction at its middle, from startOffset on; glyphs whose middle
-// falls off the path are left out. textBudget is the count of characters
+// falls off the path are left out, and a path that is not finite or has no
+// length carries none (the path is measured once, see SvgPathSampler). textBudget is the count of characters
 // still allowed and shrinks by what is laid out.
 std::vector<SvgTextRun> layoutText(const SvgNode &text, const SvgEmitState &state, const QHash<QString, SvgNode *> &ids,
                                    int &textBudget);
