@@ -1,5 +1,6 @@
 #include "cli/clicommand.h"
 
+#include "formats/svgvalues.h"
 #include "geometry/pathconvert.h"
 #include "geometry/pathdata.h"
 #include "pathops/boolean.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -56,16 +58,14 @@ int writePath(const PathResult &result, const std::string &output)
     return ExitOk;
 }
 
-// A number option such as "--width 2.5"; finite and positive.
+// A number option such as "--width 2.5"; finite and positive. Read in the C
+// locale: std::stof follows the desktop's once Qt has set it, and a
+// decimal-comma desktop would refuse "2.5".
 bool positiveValue(const std::string &text, float &value)
 {
-    try {
-        size_t used = 0;
-        value = std::stof(text, &used);
-        return used == text.size() && std::isfinite(value) && value > 0;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const std::optional<double> read = parseReal(QString::fromStdString(text));
+    value = float(read.value_or(0));
+    return read && std::isfinite(value) && value > 0;
 }
 
 // Runs the operation once, or with `timing` six times in this process,

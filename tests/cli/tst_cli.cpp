@@ -22,6 +22,7 @@ private Q_SLOTS:
     void convertWritesWhatOpenAndSaveWrite();
     void pathOperations_data();
     void pathOperations();
+    void numbersReadAlikeInEveryLocale();
 
 private:
     QTemporaryDir dir;
@@ -270,6 +271,29 @@ void TestCli::pathOperations()
     QVERIFY(parsePathData(result.toStdString(), path));
     QCOMPARE(path.boundingRect(), bounds);
     QVERIFY2(std::fabs(::area(path) - area) < 0.01, qPrintable(QString::number(::area(path))));
+}
+
+void TestCli::numbersReadAlikeInEveryLocale()
+{
+    // Qt gives the process the desktop's locale; a decimal comma there must
+    // not turn "2.5" away.
+    if (qEnvironmentVariableIsEmpty("LOCPATH"))
+        QSKIP("no German locale here (the ctest run compiles one)");
+    QFile line(dir.filePath(QStringLiteral("line.txt")));
+    QVERIFY(line.open(QIODevice::WriteOnly));
+    line.write("M0,0 L10,0");
+    line.close();
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    cli.setProcessEnvironment(environment);
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(LUMETRA_CLI), {"pathop", "outline", "line.txt", "--width", "2.5", "--miter-limit", "1.5"});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QPainterPath path;
+    QVERIFY(parsePathData(cli.readAllStandardOutput().toStdString(), path));
+    QCOMPARE(path.boundingRect(), QRectF(0, -1.25, 10, 2.5));
 }
 
 QTEST_MAIN(TestCli)
