@@ -29,13 +29,6 @@ void printHelp()
                  "exit codes: 0 done, 1 usage, 2 unreadable or malformed input, 3 cannot write output\n";
 }
 
-// Core diagnostics would mix with results written on standard output, so
-// they go to standard error, and only when asked for.
-void diagnosticToStandardError(std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
 // Qt's own notes about its set-up (no runtime folder, no screen) are not
 // the user's concern; its critical messages still reach standard error.
 void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -64,7 +57,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto verbose = std::find(args.begin(), args.end(), "--verbose");
-    setDiagnosticSink(verbose != args.end() ? diagnosticToStandardError : dropDiagnostic);
+    // The core's diagnostics (on standard error) only when asked for.
+    setDiagnosticSink(verbose != args.end() ? nullptr : dropDiagnostic);
     if (verbose != args.end())
         args.erase(verbose);
     if (args.empty()) {

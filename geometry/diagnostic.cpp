@@ -5,14 +5,13 @@
 
 namespace {
 
-void writeToStandardOutput(std::string_view text)
+void writeToStandardError(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 // Set once at start-up; the tracing thread reads it too.
-std::atomic<DiagnosticSink> currentSink{writeToStandardOutput};
+std::atomic<DiagnosticSink> currentSink{writeToStandardError};
 
 } // namespace
 
@@ -23,7 +22,7 @@ void writeDiagnostic(std::string_view text)
 
 void setDiagnosticSink(DiagnosticSink sink)
 {
-    currentSink.store(sink ? sink : writeToStandardOutput, std::memory_order_relaxed);
+    currentSink.store(sink ? sink : writeToStandardError, std::memory_order_relaxed);
 }
 
 void dropDiagnostic(std::string_view) {}
