@@ -1,7 +1,7 @@
 #include "app/application.h"
 #include "app/autosave.h"
 #include "app/mainwindow.h"
-#include "canvas/docrender.h"
+#include "app/widgets/docrender.h"
 
 #include <QIcon>
 #include <QTimer>

@@ -4,14 +4,14 @@
 
 #include "app/autosave.h"
 #include "app/dialogs/tracepara.h"
+#include "app/panelplacement.h"
 #include "app/panels/codepreview.h"
 #include "app/panels/info.h"
 #include "app/panels/layerpanel.h"
 #include "app/panels/textfont.h"
 #include "app/panels/tool.h"
-#include "app/panelplacement.h"
+#include "app/widgets/docrender.h"
 #include "canvas/controller.h"
-#include "canvas/docrender.h"
 
 #include <QDir>
 #include <QFileInfo>

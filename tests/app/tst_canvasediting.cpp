@@ -2,10 +2,10 @@
 // rectangle, move and rotate it with the frame, undo, delete, and pick
 // from the context menu.
 #include "app/mainwindow.h"
+#include "app/widgets/docrender.h"
+#include "canvas/controller.h"
 #include "support/fakecanvas.h"
 #include "support/testwindow.h"
-#include "canvas/controller.h"
-#include "canvas/docrender.h"
 
 #include <QApplication>
 #include <QLabel>

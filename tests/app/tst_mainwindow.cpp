@@ -7,9 +7,9 @@
 #include "app/panels/layerpanel.h"
 #include "app/panels/textfont.h"
 #include "app/panels/tool.h"
+#include "app/widgets/docglrender.h"
+#include "app/widgets/docrender.h"
 #include "canvas/controller.h"
-#include "canvas/docglrender.h"
-#include "canvas/docrender.h"
 #include "formats/nativewriter.h"
 
 #include <QApplication>

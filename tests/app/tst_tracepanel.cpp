@@ -2,10 +2,10 @@
 // trace again from a slider, Cancel, OK, and undo the whole trace.
 #include "app/dialogs/tracepara.h"
 #include "app/mainwindow.h"
-#include "support/testwindow.h"
+#include "app/widgets/docrender.h"
 #include "canvas/controller.h"
-#include "canvas/docrender.h"
 #include "model/imagestore.h"
+#include "support/testwindow.h"
 
 #include <QPainter>
 #include <QPushButton>

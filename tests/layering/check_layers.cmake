@@ -1,33 +1,39 @@
 # Fails when a source file includes a header from a layer its own layer may
-# not build on. Run as: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
-#
-# Each layer names the directories it may include from besides its own; the
-# static libraries link the same way (see the top CMakeLists.txt).
+# not build on (with "..." or <...>), includes by a relative path, or builds
+# into a library whose folder it is not in. Run as:
+#   cmake -DSOURCE_DIR=<repository> -DLAYERS=<layers.cmake> -P check_layers.cmake
+# LAYERS sets `layers`, and for each layer `sources_<layer>` (what its
+# library builds) and `below_<layer>` (the layers it may include from); the
+# build writes it from cmake/LumetraLayers.cmake.
 cmake_minimum_required(VERSION 3.24)
-
-set(allowed_geometry "")
-set(allowed_pathops geometry)
-set(allowed_model geometry pathops)
-set(allowed_formats geometry pathops model)
-set(allowed_trace geometry pathops model)
-set(allowed_shapeops geometry pathops model)
-set(allowed_canvas geometry pathops model formats trace shapeops)
-set(allowed_app geometry pathops model formats trace shapeops canvas)
-set(allowed_cli geometry pathops model formats trace shapeops)
-set(layers geometry pathops model formats trace shapeops canvas app cli)
+include(${LAYERS})
 
 set(violations "")
 foreach(layer IN LISTS layers)
-    file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
-    foreach(source IN LISTS sources)
-        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+    foreach(source IN LISTS sources_${layer})
+        if(NOT source MATCHES "^${SOURCE_DIR}/${layer}/")
+            file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+            string(APPEND violations "  ${name} builds into ${layer}'s library but lives outside ${layer}/\n")
+        endif()
+    endforeach()
+endforeach()
+
+foreach(layer IN LISTS layers)
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    foreach(file IN LISTS files)
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(line IN LISTS includes)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/.*" "\\1" target "${line}")
-            if(target STREQUAL layer OR NOT target IN_LIST layers)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" path "${line}")
+            if(path MATCHES "(^|/)\\.\\.?/")
+                string(APPEND violations "  ${name}: ${line} (a relative include)\n")
                 continue()
             endif()
-            if(NOT target IN_LIST allowed_${layer})
-                file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+            string(REGEX REPLACE "/.*" "" target "${path}")
+            if(target STREQUAL layer OR NOT target IN_LIST layers OR NOT path MATCHES "/")
+                continue()
+            endif()
+            if(NOT target IN_LIST below_${layer})
                 string(APPEND violations "  ${name}: ${line} (${layer} may not build on ${target})\n")
             endif()
         endforeach()
@@ -35,6 +41,6 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 if(violations)
-    message(FATAL_ERROR "Includes against the layering:\n${violations}")
+    message(FATAL_ERROR "Sources against the layering:\n${violations}")
 endif()
-message(STATUS "Every include follows the layering")
+message(STATUS "Every source follows the layering")

@@ -2,20 +2,20 @@
 // on the buttons, segments, rows and menus, real keys in the fields, and
 // drawing on the canvas of a real main window.
 #include "app/mainwindow.h"
-#include "support/fakecanvas.h"
-#include "support/geometrycompare.h"
-#include "support/testwindow.h"
 #include "app/panels/info.h"
 #include "app/panels/layerpanel.h"
 #include "app/panels/textfont.h"
 #include "app/panels/tool.h"
+#include "app/widgets/docrender.h"
 #include "app/widgets/documenttab.h"
 #include "app/widgets/imagebutton.h"
 #include "app/widgets/imageview.h"
 #include "app/widgets/segmentedcontrol.h"
 #include "canvas/controller.h"
-#include "canvas/docrender.h"
 #include "geometry/nodelist.h"
+#include "support/fakecanvas.h"
+#include "support/geometrycompare.h"
+#include "support/testwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "canvas/docglrender.h"
+#include "app/widgets/docglrender.h"
 
+#include "app/widgets/docrender.h"
 #include "canvas/controller.h"
-#include "canvas/docrender.h"
 
 #include <QPainter>
 

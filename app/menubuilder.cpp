@@ -1,4 +1,4 @@
-#include "canvas/menubuilder.h"
+#include "app/menubuilder.h"
 
 #include <QMenu>
 

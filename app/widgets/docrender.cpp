@@ -1,8 +1,8 @@
-#include "canvas/docrender.h"
+#include "app/widgets/docrender.h"
 
+#include "app/menubuilder.h"
+#include "app/widgets/docglrender.h"
 #include "canvas/controller.h"
-#include "canvas/docglrender.h"
-#include "canvas/menubuilder.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -1,0 +1,1 @@
+// Built into the model library from the geometry folder.
