@@ -175,87 +175,65 @@ GridVector<int> joinedClusters(int count, int &clusterCount, LinkFrom &&linkFrom
     return cluster;
 }
 
-// DBSCAN with a minimum cluster size of 1: every point is a core point, so
-// the clusters are the connected groups of points closer than the radius,
-// numbered by their first point. A hash grid of buckets twice the radius wide
-// finds the neighbours, so many regions do not make the search quadratic: a
-// point within the radius lies in the point's own bucket or the next one on
-// the side of the bucket the point is nearer to, 2^4 buckets in all. A
-// point leaves its bucket's range as soon as a cluster takes it, so the
-// many equal colours of hatching or noise are not scanned again for every
-// point of their cluster. The clusters are the connected groups whatever
-// the order of the scan.
-GridVector<int> clusterColours(const GridVector<HsvaColour> &points, int &clusterCount)
-{
-    using Key = long long;
-    constexpr float bucketWidth = 2 * kClusterRadius;
-    auto channels = [](const HsvaColour &c, float (&v)[4]) {
-        v[0] = c.h / bucketWidth;
-        v[1] = c.s / bucketWidth;
-        v[2] = c.v / bucketWidth;
-        v[3] = c.a / bucketWidth;
-    };
-    auto keyOf = [](const int (&b)[4]) {
-        Key key = 0;
-        for (int k = 0; k < 4; ++k)
-            key = key * 1024 + Key(b[k] + 512);
-        return key;
-    };
-    // The points sorted by bucket; each bucket is a range of that order.
-    GridVector<std::pair<Key, int>> byBucket(points.size());
-    for (int i = 0; i < int(points.size()); ++i) {
-        float v[4];
-        channels(points[size_t(i)], v);
-        int b[4];
-        for (int k = 0; k < 4; ++k)
-            b[k] = int(std::floor(v[k]));
-        byBucket[size_t(i)] = {keyOf(b), i};
-    }
-    std::sort(byBucket.begin(), byBucket.end());
-    // The search is bound by memory: each bucket looked into costs a probe
-    // of the table, then a read of its range. A range's members carry their
-    // colours, so a third read per member is not needed.
+// The points in a hash grid of buckets twice the clustering radius wide, so
+// that many regions do not make the search for near colours quadratic: a
+// point within the radius of a colour lies in the colour's own bucket or the
+// next one on the side of the bucket the colour is nearer to, 2^4 buckets
+// in all. Each bucket is a range of the members, which carry their colours,
+// so reading a range needs no third read per member; the search is bound by
+// memory, each bucket looked into costing a probe of the table, then a read
+// of its range.
+class ColourBuckets {
+public:
+    using Range = BucketTable::Range;
     struct Member {
         HsvaColour colour;
         int point;
     };
-    GridVector<Member> members(points.size());
-    BucketTable buckets(byBucket.size());
-    // Per point: its place in members and its bucket's range, whose end
-    // shrinks as points are taken (taken points move behind it).
-    GridVector<int> place(points.size());
-    GridVector<BucketTable::Range *> bucketOf(points.size());
-    int largestBucket = 0;
-    for (int i = 0; i < int(byBucket.size());) {
-        int end = i + 1;
-        while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
-            ++end;
-        largestBucket = std::max(largestBucket, end - i);
-        BucketTable::Range *range = buckets.insert(byBucket[size_t(i)].first, {i, end});
-        for (int k = i; k < end; ++k) {
-            const int point = byBucket[size_t(k)].second;
-            members[size_t(k)] = {points[size_t(point)], point};
-            place[size_t(point)] = k;
-            bucketOf[size_t(point)] = range;
-        }
-        i = end;
-    }
-    GridVector<std::pair<Key, int>>().swap(byBucket);
-    auto take = [&](BucketTable::Range &range, int at) {
-        const int last = --range.second;
-        std::swap(members[size_t(at)], members[size_t(last)]);
-        place[size_t(members[size_t(at)].point)] = at;
-        place[size_t(members[size_t(last)].point)] = last;
-    };
 
-    // The ranges of the buckets that may hold points within the radius of p,
-    // their table slots and then their ranges fetched together rather than
-    // one miss after another.
-    auto nearRanges = [&](const HsvaColour &p, BucketTable::Range *(&ranges)[16]) {
+    explicit ColourBuckets(const GridVector<HsvaColour> &points)
+        : members(points.size()), buckets(points.size()), place(points.size()), bucketOf(points.size())
+    {
+        // The points sorted by bucket; each bucket is a range of that order.
+        GridVector<std::pair<Key, int>> byBucket(points.size());
+        for (int i = 0; i < int(points.size()); ++i) {
+            float v[4];
+            channels(points[size_t(i)], v);
+            int b[4];
+            for (int k = 0; k < 4; ++k)
+                b[k] = int(std::floor(v[k]));
+            byBucket[size_t(i)] = {keyOf(b), i};
+        }
+        std::sort(byBucket.begin(), byBucket.end());
+        for (int i = 0; i < int(byBucket.size());) {
+            int end = i + 1;
+            while (end < int(byBucket.size()) && byBucket[size_t(end)].first == byBucket[size_t(i)].first)
+                ++end;
+            largest = std::max(largest, end - i);
+            Range *range = buckets.insert(byBucket[size_t(i)].first, {i, end});
+            for (int k = i; k < end; ++k) {
+                const int point = byBucket[size_t(k)].second;
+                members[size_t(k)] = {points[size_t(point)], point};
+                place[size_t(point)] = k;
+                bucketOf[size_t(point)] = range;
+            }
+            i = end;
+        }
+    }
+
+    // The most points one bucket holds.
+    int largestBucket() const { return largest; }
+    const Member &member(int at) const { return members[size_t(at)]; }
+
+    // The ranges of the buckets that may hold points within the radius of
+    // colour, their table slots and then their ranges fetched together
+    // rather than one miss after another.
+    int nearRanges(const HsvaColour &colour, Range *(&ranges)[16])
+    {
         float v[4];
-        channels(p, v);
+        channels(colour, v);
         int b[4], side[4];
-        float gap[4]; // to the bucket's side nearer the point, squared
+        float gap[4]; // to the bucket's side nearer the colour, squared
         for (int k = 0; k < 4; ++k) {
             const float floor = std::floor(v[k]);
             b[k] = int(floor);
@@ -283,62 +261,120 @@ GridVector<int> clusterColours(const GridVector<HsvaColour> &points, int &cluste
         }
         int rangeCount = 0;
         for (int n = 0; n < nearCount; ++n) {
-            if (BucketTable::Range *range = buckets.find(near[n])) {
+            if (Range *range = buckets.find(near[n])) {
                 __builtin_prefetch(&members[size_t(range->first)]);
                 ranges[rangeCount++] = range;
             }
         }
         return rangeCount;
-    };
-    auto withinRadius = [](const HsvaColour &p, const HsvaColour &q) {
-        return plainDistanceSquared(p, q) < kClusterRadius * kClusterRadius;
-    };
+    }
 
-    if (largestBucket <= kFewToABucket)
-        return joinedClusters(int(points.size()), clusterCount, [&](int p, auto &&join) {
-            BucketTable::Range *ranges[16];
-            const int rangeCount = nearRanges(points[size_t(p)], ranges);
-            for (int n = 0; n < rangeCount; ++n) {
-                for (int k = ranges[n]->first; k < ranges[n]->second; ++k) {
-                    const Member &q = members[size_t(k)];
-                    if (q.point > p && withinRadius(points[size_t(p)], q.colour))
-                        join(p, q.point);
-                }
+    // Takes the member at `at` out of the search: the range's end shrinks
+    // past it, and the untaken member there moves into its place.
+    void take(Range &range, int at)
+    {
+        const int last = --range.second;
+        std::swap(members[size_t(at)], members[size_t(last)]);
+        place[size_t(members[size_t(at)].point)] = at;
+        place[size_t(members[size_t(last)].point)] = last;
+    }
+
+    // Takes the point out of the search.
+    void takePoint(int point) { take(*bucketOf[size_t(point)], place[size_t(point)]); }
+
+    // Fetches what taking the point will read.
+    void prefetchPoint(int point) const
+    {
+        __builtin_prefetch(bucketOf[size_t(point)]);
+        __builtin_prefetch(&members[size_t(place[size_t(point)])]);
+    }
+
+private:
+    using Key = BucketTable::Key;
+    static constexpr float kBucketWidth = 2 * kClusterRadius;
+
+    static void channels(const HsvaColour &c, float (&v)[4])
+    {
+        v[0] = c.h / kBucketWidth;
+        v[1] = c.s / kBucketWidth;
+        v[2] = c.v / kBucketWidth;
+        v[3] = c.a / kBucketWidth;
+    }
+    static Key keyOf(const int (&b)[4])
+    {
+        Key key = 0;
+        for (int k = 0; k < 4; ++k)
+            key = key * 1024 + Key(b[k] + 512);
+        return key;
+    }
+
+    GridVector<Member> members;
+    BucketTable buckets;
+    // Per point: its place in members and its bucket's range, whose end
+    // shrinks as points are taken (taken points move behind it).
+    GridVector<int> place;
+    GridVector<Range *> bucketOf;
+    int largest = 0;
+};
+
+bool withinRadius(const HsvaColour &p, const HsvaColour &q)
+{
+    return plainDistanceSquared(p, q) < kClusterRadius * kClusterRadius;
+}
+
+// Clusters when no bucket holds more than a few points: every core links
+// each point to the later points near it (joinedClusters).
+GridVector<int> linkedClusters(const GridVector<HsvaColour> &points, ColourBuckets &buckets, int &clusterCount)
+{
+    return joinedClusters(int(points.size()), clusterCount, [&](int p, auto &&join) {
+        ColourBuckets::Range *ranges[16];
+        const int rangeCount = buckets.nearRanges(points[size_t(p)], ranges);
+        for (int n = 0; n < rangeCount; ++n) {
+            for (int k = ranges[n]->first; k < ranges[n]->second; ++k) {
+                const ColourBuckets::Member &q = buckets.member(k);
+                if (q.point > p && withinRadius(points[size_t(p)], q.colour))
+                    join(p, q.point);
             }
-        });
+        }
+    });
+}
 
+// Clusters grown one at a time from their first point, on one core. A point
+// leaves its bucket's range as soon as a cluster takes it, so the many
+// equal colours of hatching or noise are not scanned again for every point
+// of their cluster.
+GridVector<int> grownClusters(const GridVector<HsvaColour> &points, ColourBuckets &buckets, int &clusterCount)
+{
     GridVector<int> cluster(points.size(), -1);
     clusterCount = 0;
-    std::vector<Member> stack;
+    std::vector<ColourBuckets::Member> stack;
     // Most seeds of a noisy image are clusters of their own, taken from
     // buckets all over the table: the next seeds' are fetched ahead.
     constexpr int kSeedsAhead = 8;
     for (int seed = 0; seed < int(points.size()); ++seed) {
-        if (const size_t ahead = size_t(seed + kSeedsAhead); ahead < points.size()) {
-            __builtin_prefetch(bucketOf[ahead]);
-            __builtin_prefetch(&members[size_t(place[ahead])]);
-        }
+        if (const int ahead = seed + kSeedsAhead; ahead < int(points.size()))
+            buckets.prefetchPoint(ahead);
         if (cluster[size_t(seed)] >= 0)
             continue;
         cluster[size_t(seed)] = clusterCount;
-        take(*bucketOf[size_t(seed)], place[size_t(seed)]);
+        buckets.takePoint(seed);
         stack.assign(1, {points[size_t(seed)], seed});
         while (!stack.empty()) {
             const HsvaColour p = stack.back().colour;
             stack.pop_back();
-            BucketTable::Range *ranges[16];
-            const int rangeCount = nearRanges(p, ranges);
+            ColourBuckets::Range *ranges[16];
+            const int rangeCount = buckets.nearRanges(p, ranges);
             for (int n = 0; n < rangeCount; ++n) {
-                BucketTable::Range &range = *ranges[n];
+                ColourBuckets::Range &range = *ranges[n];
                 // Taking q moves an untaken point into its place: look there again.
                 for (int k = range.first; k < range.second;) {
-                    const Member q = members[size_t(k)];
+                    const ColourBuckets::Member q = buckets.member(k);
                     if (!withinRadius(p, q.colour)) {
                         ++k;
                         continue;
                     }
                     cluster[size_t(q.point)] = clusterCount;
-                    take(range, k);
+                    buckets.take(range, k);
                     stack.push_back(q);
                 }
             }
@@ -346,6 +382,18 @@ GridVector<int> clusterColours(const GridVector<HsvaColour> &points, int &cluste
         ++clusterCount;
     }
     return cluster;
+}
+
+// DBSCAN with a minimum cluster size of 1: every point is a core point, so
+// the clusters are the connected groups of points closer than the radius,
+// numbered by their first point, whatever the order of the search. Two
+// searches find them: linking on every core when the buckets hold few
+// points each, growing one cluster at a time when some hold many.
+GridVector<int> clusterColours(const GridVector<HsvaColour> &points, int &clusterCount)
+{
+    ColourBuckets buckets(points);
+    return buckets.largestBucket() <= kFewToABucket ? linkedClusters(points, buckets, clusterCount)
+                                                    : grownClusters(points, buckets, clusterCount);
 }
 
 struct WeightedColour {
