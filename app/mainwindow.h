@@ -65,7 +65,7 @@ public:
     // SRender, until the canvas hands the controller its own.
     void redraw() override { QWidget::update(); }
     QRect widgetRect() const override { return QRect(0, 0, width(), height()); }
-    void setCursorShape(int shape) override { setCursor(Qt::CursorShape(shape)); }
+    void setCursorShape(Qt::CursorShape shape) override { setCursor(shape); }
 
     // TabHost
     bool saveDocument(SDocument *doc) override;

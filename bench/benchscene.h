@@ -8,7 +8,7 @@ class FixedRender : public SRender {
 public:
     void redraw() override {}
     QRect widgetRect() const override { return QRect(0, 0, 1400, 900); }
-    void setCursorShape(int) override {}
+    void setCursorShape(Qt::CursorShape) override {}
 };
 
 // A controller on a 1400 x 900 canvas showing a 1200 x 800 page of mixed

@@ -127,7 +127,7 @@ public:
     void setTool(ToolId id);
     ToolId tool() const { return activeTool; }
     // The cursor the active tool shows over the canvas.
-    int toolCursor() const;
+    Qt::CursorShape toolCursor() const;
 
     // --- Commands (controller_commands.cpp and the files it dispatches to) ---
 

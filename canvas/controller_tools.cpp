@@ -48,7 +48,7 @@ void CanvasController::setTool(ToolId id)
     redraw();
 }
 
-int CanvasController::toolCursor() const
+Qt::CursorShape CanvasController::toolCursor() const
 {
     return activeToolObject().cursor();
 }

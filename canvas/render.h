@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <Qt>
 
 // The canvas as the controller sees it: the one widget it paints into.
 // Implemented by both canvas back ends, and by the main window until the
@@ -12,6 +13,5 @@ public:
     virtual void redraw() = 0;
     // (0, 0, width, height) of the widget.
     virtual QRect widgetRect() const = 0;
-    // A Qt::CursorShape value: 0 arrow, 2 cross.
-    virtual void setCursorShape(int shape) = 0;
+    virtual void setCursorShape(Qt::CursorShape shape) = 0;
 };

@@ -31,7 +31,7 @@ SMatrix rotationAbout(const SPoint &centre, float degrees)
 
 float axisAngle(const SMatrix &m) { return std::atan2(m.m[0][1], m.m[0][0]) / kDegree; }
 
-void scaleDrag(TransformFrame &frame, int part, SPoint d, bool keepProportions)
+void scaleDrag(TransformFrame &frame, HitPart part, SPoint d, bool keepProportions)
 {
     const QRectF &r = frame.rect;
     if (keepProportions && isCorner(part)) {
@@ -72,7 +72,7 @@ void scaleDrag(TransformFrame &frame, int part, SPoint d, bool keepProportions)
     frame.matrix = m;
 }
 
-void shearDrag(TransformFrame &frame, int part, const SPoint &press, const SPoint &d)
+void shearDrag(TransformFrame &frame, HitPart part, const SPoint &press, const SPoint &d)
 {
     const SMatrix &start = frame.startMatrix;
     const SPoint X = row(start, 0), Y = row(start, 1);
@@ -115,7 +115,7 @@ void TransformFrame::reset()
     items.clear();
 }
 
-QPointF handlePosition(const QRectF &r, int code)
+QPointF handlePosition(const QRectF &r, HitPart code)
 {
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     switch (code) {
@@ -139,7 +139,7 @@ void layoutHandles(TransformFrame &frame, const QTransform &view, float viewScal
     const QTransform toWidget = toQt(frame.matrix) * view;
     frame.handles.clear();
     for (int code = PartTopLeft; code < PartRotate; ++code)
-        frame.handles.append({toWidget.map(handlePosition(frame.rect, code)), code, -1});
+        frame.handles.append({toWidget.map(handlePosition(frame.rect, HitPart(code))), HitPart(code), -1});
     // The rotate handle keeps its distance on screen: it stands above the
     // top edge in widget pixels, along the frame's turned y axis.
     const QPointF top = frame.handles[PartTop].position;
@@ -149,9 +149,9 @@ void layoutHandles(TransformFrame &frame, const QTransform &view, float viewScal
     frame.handles.append({top + direction * (50 + zoomedIn), PartRotate, -1});
 }
 
-int frameHitTest(TransformFrame &frame, const QPointF &p, const QTransform &view)
+HitPart frameHitTest(TransformFrame &frame, const QPointF &p, const QTransform &view)
 {
-    auto found = [&frame](int part) {
+    auto found = [&frame](HitPart part) {
         frame.hitPart = part;
         return part;
     };

@@ -37,9 +37,9 @@ enum HitPart {
     PartGradientLine = 21,
 };
 
-inline bool isScaleHandle(int part) { return part >= PartTopLeft && part <= PartLeft; }
-inline bool isCorner(int part) { return part >= PartTopLeft && part <= PartBottomLeft; }
-inline bool isGradientPart(int part) { return part >= PartGradientStart && part <= PartGradientLine; }
+inline bool isScaleHandle(HitPart part) { return part >= PartTopLeft && part <= PartLeft; }
+inline bool isCorner(HitPart part) { return part >= PartTopLeft && part <= PartBottomLeft; }
+inline bool isGradientPart(HitPart part) { return part >= PartGradientStart && part <= PartGradientLine; }
 
 // A selected shape as the gradient editor edits it: a working copy that
 // shows the edit live, the style being edited, and the shape it stands for.
@@ -51,7 +51,7 @@ struct FrameItem {
 
 struct FrameHandle {
     QPointF position; // widget pixels
-    int code = PartNothing;
+    HitPart code = PartNothing;
     int stop = -1; // for colour stops: the stop's index
 };
 
@@ -66,7 +66,7 @@ struct TransformFrame {
     QVector<FrameHandle> handles;         // the eleven handles as last painted
     QVector<FrameHandle> gradientHandles; // start and end (centre, radius, focal), then the stops
     float tolerance = 8;                  // pixels
-    int hitPart = PartNothing;
+    HitPart hitPart = PartNothing;
     PaintKind gradientMode = PaintSolid; // the gradient being edited; PaintSolid when none
     int selectedStop = -1;
     std::vector<FrameItem> items; // only while a gradient is edited
@@ -80,17 +80,17 @@ struct TransformFrame {
 
 // A handle's position in frame coordinates (the rotate handle's is the top
 // edge's: it stands off in widget pixels, see layoutHandles).
-QPointF handlePosition(const QRectF &rect, int code);
+QPointF handlePosition(const QRectF &rect, HitPart code);
 
 // The eleven handles in widget pixels, and the tolerance for this zoom.
 void layoutHandles(TransformFrame &frame, const QTransform &view, float viewScale);
 
 // Which part of the frame is under a widget point; also stored as the hit
 // part. In gradient editing a stop under the point becomes the selected stop.
-int frameHitTest(TransformFrame &frame, const QPointF &point, const QTransform &view);
+HitPart frameHitTest(TransformFrame &frame, const QPointF &point, const QTransform &view);
 
 struct DragInput {
-    int part = PartNothing;
+    HitPart part = PartNothing;
     SPoint current; // document coordinates
     SPoint press;
     bool snapToGrid = false;

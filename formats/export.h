@@ -11,7 +11,7 @@ enum ExportScope { ExportAll = 0, ExportSelection = 1, ExportCanvas = 2 };
 // or "jpeg" JPEG at quality 95, any other image format Qt writes likewise.
 struct ExportRequest {
     QString path;
-    int scope = ExportAll;
+    ExportScope scope = ExportAll;
     float scale = 1;         // pixels (or points) per document unit
     SArray<SShape *> shapes; // the selection, for ExportSelection
 };

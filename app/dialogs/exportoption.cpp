@@ -76,7 +76,7 @@ void ExportOption::cancelClick()
     reject();
 }
 
-int ExportOption::contentCode() const
+ExportScope ExportOption::contentCode() const
 {
     if (radioButtonAll->isChecked())
         return ExportAll;

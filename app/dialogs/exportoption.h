@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/export.h"
 #include "ui_exportoption.h"
 
 #include <QDialog>
@@ -31,7 +32,7 @@ public Q_SLOTS:
 
 private:
     // 0 all objects, 1 the selection, 2 the canvas: the export's scope.
-    int contentCode() const;
+    ExportScope contentCode() const;
     // A name with no suffix would leave the format unknown.
     QString withFormatSuffix(const QString &path) const;
     void showFailure(const QString &path, const QString &error);

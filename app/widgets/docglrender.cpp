@@ -16,12 +16,12 @@ SDocGLRender::SDocGLRender(QWidget *parent)
     setFormat(format);
 }
 
-void SDocGLRender::setCursorShape(int shape)
+void SDocGLRender::setCursorShape(Qt::CursorShape shape)
 {
     // The cursor shows on the canvas behind as well as on this child.
-    setCursor(Qt::CursorShape(shape));
+    setCursor(shape);
     if (parentWidget())
-        parentWidget()->setCursor(Qt::CursorShape(shape));
+        parentWidget()->setCursor(shape);
 }
 
 void SDocGLRender::paintGL()

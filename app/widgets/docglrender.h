@@ -19,7 +19,7 @@ public:
     // SRender
     void redraw() override { QOpenGLWidget::update(); }
     QRect widgetRect() const override { return QRect(0, 0, width(), height()); }
-    void setCursorShape(int shape) override;
+    void setCursorShape(Qt::CursorShape shape) override;
 
 protected:
     void paintGL() override;

@@ -61,9 +61,9 @@ QRect SDocRender::widgetRect() const
     return QRect(0, 0, width(), height());
 }
 
-void SDocRender::setCursorShape(int shape)
+void SDocRender::setCursorShape(Qt::CursorShape shape)
 {
-    setCursor(Qt::CursorShape(shape));
+    setCursor(shape);
 }
 
 void SDocRender::paintEvent(QPaintEvent *)

@@ -33,7 +33,7 @@ public:
     // SRender
     void redraw() override;
     QRect widgetRect() const override;
-    void setCursorShape(int shape) override;
+    void setCursorShape(Qt::CursorShape shape) override;
 
 Q_SIGNALS:
     // A start-up file to open; the window opens it and reports failures.

@@ -8,7 +8,7 @@ void CanvasTool::doubleClick(const QPointF &pos)
     ctx.click(pos);
 }
 
-int CanvasTool::cursor() const
+Qt::CursorShape CanvasTool::cursor() const
 {
     return Qt::ArrowCursor;
 }

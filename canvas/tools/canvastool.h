@@ -34,8 +34,8 @@ public:
     virtual void finish() { cancel(); }
     // The document changed under the tool: what it has half drawn is dropped.
     virtual void cancel() = 0;
-    // A Qt::CursorShape value for the canvas.
-    virtual int cursor() const;
+    // The canvas's cursor while the tool is active.
+    virtual Qt::CursorShape cursor() const;
     // Whether a move without the button changes the overlay.
     virtual bool followsPointer() const { return false; }
 

@@ -30,7 +30,7 @@ void SelectTool::press(const QPointF &pos)
     pressedShape = doc.shapeAt(toQPointF(ctx.toDocument(pos)), ctx.pointer().menuClick);
     // The handles as the frame stands now, which is how it was last painted.
     layoutHandles(frame, view, ctx.viewScale());
-    const int part = frameHitTest(frame, pos, view);
+    const HitPart part = frameHitTest(frame, pos, view);
     if (!pressedShape || frame.gradientMode != 0 || (part != PartInside && part != PartNothing)) {
         if (part == PartNothing)
             ctx.clearSelection(); // a marquee starts, even with Shift held
@@ -79,7 +79,7 @@ void SelectTool::dragFrame(const QPointF &pos)
         ctx.gradients().drag(press, now);
         return;
     }
-    const int part = frame.hitPart;
+    const HitPart part = frame.hitPart;
     if (drag == Drag::Shape || part == PartInside || isScaleHandle(part)) {
         if (isScaleHandle(part)) {
             // The dragged handle is what snaps, not the selection's box.
@@ -138,7 +138,7 @@ void SelectTool::cancel()
 void SelectTool::hoverCursor(const QPointF &pos)
 {
     TransformFrame &frame = ctx.frame();
-    int shape = Qt::ArrowCursor;
+    Qt::CursorShape shape = Qt::ArrowCursor;
     layoutHandles(frame, ctx.view(), ctx.viewScale());
     switch (frameHitTest(frame, pos, ctx.view())) {
     case PartTopLeft:

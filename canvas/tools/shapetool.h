@@ -25,7 +25,7 @@ struct ShapeBuilder {
     std::function<SShape *(SLayer &layer, const ShapeDrag &drag)> build;
     std::function<void(QPainter &painter, const ShapeDrag &drag)> preview;
     bool needsArea = true; // false for a shape that may be flat (a line)
-    int cursor = Qt::CrossCursor;
+    Qt::CursorShape cursor = Qt::CrossCursor;
 };
 
 // The builders of the rubber-band tools: rectangle, rounded rectangle,
@@ -44,7 +44,7 @@ public:
     void release(const QPointF &pos, bool fromMenu) override;
     void paintOverlay(QPainter &painter, const QTransform &view) override;
     void cancel() override { band.clear(); }
-    int cursor() const override { return builder.cursor; }
+    Qt::CursorShape cursor() const override { return builder.cursor; }
 
 protected:
     // The shape of the drag ending at pos, on the current layer, or null.

@@ -18,7 +18,7 @@ QTransform ToolContext::view() const { return c.viewTransform(); }
 float ToolContext::viewScale() const { return c.viewScale(); }
 SPoint ToolContext::toDocument(const QPointF &widgetPoint) const { return c.toDocument(widgetPoint); }
 
-void ToolContext::setCursor(int shape) const
+void ToolContext::setCursor(Qt::CursorShape shape) const
 {
     if (c.renderer)
         c.renderer->setCursorShape(shape);

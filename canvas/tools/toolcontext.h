@@ -52,7 +52,7 @@ public:
     QTransform view() const;
     float viewScale() const;
     SPoint toDocument(const QPointF &widgetPoint) const;
-    void setCursor(int shape) const;
+    void setCursor(Qt::CursorShape shape) const;
     void redraw() const;
     void setTool(ToolId id) const;
     // A press and release at a widget point, as the active tool takes them.

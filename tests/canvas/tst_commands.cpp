@@ -430,7 +430,7 @@ void TestCommands::gradientEditing()
     QPainter painter(&canvas);
     d.c.paintFrame(painter, d.render.widgetRect());
     const QPointF end = d.c.transformFrame().gradientHandles[1].position;
-    QCOMPARE(d.c.transformFrame().gradientHandles[1].code, int(PartGradientEnd));
+    QCOMPARE(d.c.transformFrame().gradientHandles[1].code, PartGradientEnd);
     const int steps = d.doc->undoStack->undoCount();
     const QTransform toDocument = d.c.viewTransform().inverted();
     d.press(toDocument.map(end));

@@ -124,7 +124,7 @@ void TestPanelEdits::paintKindStartsGradientEditing()
     painter.end();
     // Centre, radius point, focal point and the two stops.
     QCOMPARE(f.c.transformFrame().gradientHandles.size(), 5);
-    QCOMPARE(f.c.transformFrame().gradientHandles[0].code, int(PartRadialCentre));
+    QCOMPARE(f.c.transformFrame().gradientHandles[0].code, PartRadialCentre);
     f.c.setFillPaintKind(PanelNoPaint);
     QVERIFY(!f.a->style.fill.enabled);
     QCOMPARE(f.c.transformFrame().gradientMode, 0);
@@ -155,7 +155,7 @@ void TestPanelEdits::colourReachesSolidPaintsAndStops()
     f.c.paintFrame(painter, f.render.widgetRect());
     painter.end();
     const FrameHandle stop = f.c.transformFrame().gradientHandles.last();
-    QCOMPARE(stop.code, int(PartLinearStop));
+    QCOMPARE(stop.code, PartLinearStop);
     f.click(f.c.viewTransform().inverted().map(stop.position));
     QCOMPARE(f.c.transformFrame().selectedStop, 1);
     f.c.setColor(QColor(7, 7, 7));

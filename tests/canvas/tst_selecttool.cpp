@@ -327,7 +327,7 @@ void TestSelectTool::frameDrags()
     if (part == PartInside)
         f.drag(QPointF(150, 125), QPointF(150, 125) + by, shift ? Qt::ShiftModifier : Qt::NoModifier);
     else
-        f.dragHandle(part, by.x(), by.y(), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        f.dragHandle(HitPart(part), by.x(), by.y(), shift ? Qt::ShiftModifier : Qt::NoModifier);
     QVERIFY2(near(documentBox(rect), box, 0.05), qPrintable(describe(documentBox(rect))));
     // The frame follows the shape; one undo step puts everything back.
     const QRectF frameBox = toQt(f.c.transformFrame().matrix).mapRect(f.c.transformFrame().rect);
@@ -398,7 +398,7 @@ void TestSelectTool::smartGuides()
     if (part == PartInside)
         f.drag(QPointF(150, 125), QPointF(150, 125) + by);
     else
-        f.dragHandle(part, by.x(), by.y());
+        f.dragHandle(HitPart(part), by.x(), by.y());
     QVERIFY2(near(documentBox(moving), box, 0.01), qPrintable(describe(documentBox(moving))));
 }
 
@@ -431,8 +431,8 @@ void TestSelectTool::cursorFollowsTheHitPart()
     f.layer()->addRect(QRectF(100, 100, 100, 50));
     f.click(QPointF(150, 125));
     const struct {
-        int part;
-        int cursor;
+        HitPart part;
+        Qt::CursorShape cursor;
     } rows[] = {{PartTopLeft, Qt::SizeFDiagCursor},  {PartTopRight, Qt::SizeBDiagCursor},
                 {PartTop, Qt::SizeVerCursor},        {PartLeft, Qt::SizeHorCursor},
                 {PartShearHorizontal, Qt::SizeHorCursor}, {PartShearVertical, Qt::SizeVerCursor},
@@ -442,9 +442,9 @@ void TestSelectTool::cursorFollowsTheHitPart()
         QCOMPARE(f.render.cursor, row.cursor);
     }
     f.moveTo(QPointF(150, 125));
-    QCOMPARE(f.render.cursor, int(Qt::OpenHandCursor));
+    QCOMPARE(f.render.cursor, Qt::OpenHandCursor);
     f.moveTo(QPointF(500, 400));
-    QCOMPARE(f.render.cursor, int(Qt::ArrowCursor));
+    QCOMPARE(f.render.cursor, Qt::ArrowCursor);
 }
 
 void TestSelectTool::doubleClickSwitchesTools()

@@ -27,7 +27,7 @@ SDocument *pageWithSquare(SDocument &doc)
     return &doc;
 }
 
-QImage exported(SDocument &doc, const QString &path, int scope = ExportAll, float scale = 1)
+QImage exported(SDocument &doc, const QString &path, ExportScope scope = ExportAll, float scale = 1)
 {
     ExportRequest request;
     request.path = path;
@@ -120,7 +120,7 @@ void TestExport::scopes()
     pageWithSquare(doc);
     ExportRequest request;
     request.path = dir.filePath(name);
-    request.scope = scope;
+    request.scope = ExportScope(scope);
     if (select)
         request.shapes.append(doc.currentLayer->shapes.first());
     QVERIFY(exportDocument(doc, request).ok());
@@ -341,7 +341,7 @@ void TestExport::bandsMakeTheSinglePainterPicture()
     } else {
         QVERIFY(readDocument(doc, file).ok());
     }
-    const QImage bands = exported(doc, dir.filePath(QStringLiteral("bands.png")), scope, scale);
+    const QImage bands = exported(doc, dir.filePath(QStringLiteral("bands.png")), ExportScope(scope), scale);
     QVERIFY(!bands.isNull());
     const QImage whole = paintedWhole(doc, bands.size(), scale, scope == ExportCanvas);
     QCOMPARE(bands.convertToFormat(QImage::Format_ARGB32), whole);

@@ -13,10 +13,10 @@ public:
     explicit FakeRender(QSize size = QSize(800, 600)) : size(size) {}
     void redraw() override { ++redraws; }
     QRect widgetRect() const override { return QRect(QPoint(0, 0), size); }
-    void setCursorShape(int shape) override { cursor = shape; }
+    void setCursorShape(Qt::CursorShape shape) override { cursor = shape; }
     QSize size;
     int redraws = 0;
-    int cursor = 0;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
 };
 
 // Records what the panels were told.
@@ -84,7 +84,7 @@ struct EditingFixture {
         release(at, held);
     }
     // A drag of a frame handle, from its painted position by (dx, dy) pixels.
-    void dragHandle(int part, double dx, double dy, Qt::KeyboardModifiers held = {})
+    void dragHandle(HitPart part, double dx, double dy, Qt::KeyboardModifiers held = {})
     {
         const QPointF from = c.transformFrame().handles[part].position;
         const QTransform toDocument = c.viewTransform().inverted();
