@@ -119,6 +119,10 @@ private:
     void emitText(const SvgNode &node, const SvgEmitState &state);
     void emitUse(const SvgNode &node, SvgEmitState state);
     void emitViewport(const SvgNode &node, const SvgNode &content, SvgEmitState state, double width, double height);
+    // Takes pixels from the document's image fill budget; false, and
+    // reported, when they are more than is left (or none: a fill of no
+    // area).
+    bool spendImageFillPixels(QSize pixels);
     // Counts one element walked; false once the budget is spent.
     bool spend();
     // A shape of the default style on top of those made: on the document's

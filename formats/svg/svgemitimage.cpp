@@ -77,11 +77,8 @@ void SvgEmitter::emitImage(const SvgNode &node, const SvgEmitState &state)
             return; // shown at no size, or at one beyond numbers
         auto side = [](double length) { return int(std::clamp(std::ceil(length), 1.0, kMaxImageFillPixels)); };
         const QSize pixels(side(wanted.width()), side(wanted.height()));
-        if (qint64(pixels.width()) * pixels.height() > imageFillPixelBudget) {
-            simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxImageFillPixelsInAll));
+        if (!spendImageFillPixels(pixels))
             return;
-        }
-        imageFillPixelBudget -= qint64(pixels.width()) * pixels.height();
         image = embedded.picture(pixels);
     }
     const QTransform fit = viewBoxTransform(QRectF(image.rect()), node.attribute(QStringLiteral("preserveAspectRatio")),

@@ -110,6 +110,17 @@ void SvgEmitter::fillWithPattern(SShape &shape, const SvgPatternTile &tile, cons
     });
 }
 
+bool SvgEmitter::spendImageFillPixels(QSize pixels)
+{
+    const qint64 count = qint64(pixels.width()) * pixels.height();
+    if (pixels.isEmpty() || count > imageFillPixelBudget) {
+        simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxImageFillPixelsInAll));
+        return false;
+    }
+    imageFillPixelBudget -= count;
+    return true;
+}
+
 void SvgEmitter::fillWithImage(SShape &shape, const SvgEmitState &state,
                                const std::function<void(QImage &image, const QTransform &userToImage)> &paint)
 {
@@ -126,11 +137,8 @@ void SvgEmitter::fillWithImage(SShape &shape, const SvgEmitState &state,
         perUnit = std::sqrt(kMaxImageFillPixels / area);
     const int width = std::max(1, int(std::ceil(frame.width() * unitsPerLocal * perUnit)));
     const int height = std::max(1, int(std::ceil(frame.height() * unitsPerLocal * perUnit)));
-    if (!(area > 0) || qint64(width) * height > imageFillPixelBudget) {
-        simplifications.add(QStringLiteral("fills painted as images beyond %1 pixels").arg(kMaxImageFillPixelsInAll));
+    if (!spendImageFillPixels(area > 0 ? QSize(width, height) : QSize()))
         return;
-    }
-    imageFillPixelBudget -= qint64(width) * height;
     const double s = std::max(frame.width() / width, frame.height() / height);
     const QTransform pixelsToCanvas = QTransform::fromScale(s, s) * QTransform::fromTranslate(frame.x(), frame.y()) * frameToCanvas;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
